@@ -1,0 +1,87 @@
+#include "app/startup.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/platform.h"
+#include "kavel/config.h"
+#include "server/server.h"
+#include "speller/service.h"
+#include "speller/stamps.h"
+
+namespace app {
+namespace {
+
+std::string workPageAddress() { return "http://127.0.0.1:" + std::to_string(kavel::config::kPort); }
+
+void openUpdatePage() {
+  const std::string update = kavel::config::kMakerUpdateUrl;
+  if (!update.empty()) openWeb(update);
+}
+
+// Makes the executable's folder the working directory, with "work" in it.
+// Ends the process with code 0 when that cannot be done.
+void fixWorkingDirectory() {
+  auto exe = executablePath();
+  if (!exe) exitProcess(0);
+  const std::string folder = folderOf(*exe);
+  const std::string work = folder + "/work";
+  if (!isExistFile(work)) makeFolder(work);
+  auto cwd = currentDirectory();
+  if (!cwd) exitProcess(0);
+  if (*cwd != folder && !changeDirectory(folder)) exitProcess(0);
+}
+
+void webserv(const std::string& host, int port, bool devWeb) {
+  server::Settings settings;
+  settings.host = host;
+  settings.port = port;
+  settings.devWeb = devWeb;
+  settings.shutdown = [] {
+    openUpdatePage();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    exitProcess(0);
+  };
+  static server::Server http(std::move(settings));
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    openWeb(workPageAddress());
+  }).detach();
+  if (http.bind()) http.listen();
+}
+
+}  // namespace
+
+Options readCommandLine(const std::vector<std::string>& args) {
+  Options options;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--dev-web") options.devWeb = true;
+  }
+  return options;
+}
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+int run(int argc, char** argv) {
+  blockExitSignals();
+  speller::initDice();
+  fixWorkingDirectory();
+  if (!checkMutex()) return 0;
+  hideConsole();
+  const Options options = readCommandLine(std::vector<std::string>(argv, argv + argc));
+  speller::loadServiceSettings();
+  speller::initJQuery();
+  std::thread(webserv, "127.0.0.1", kavel::config::kPort, options.devWeb).detach();
+  std::printf("Kavel is running: %s\n", workPageAddress().c_str());
+  std::fflush(stdout);
+  waitForExitRequest();
+  exitProcess(0);
+}
+
+}  // namespace app

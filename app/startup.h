@@ -1,0 +1,24 @@
+// Start-up and lifetime of the program, in their fixed order: the request
+// stamps' generator, the working folder, the single instance, the console,
+// the command line, the first stamps, the server, and then waiting for the
+// end. Returns the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool devWeb = false;
+};
+
+// "--dev-web" anywhere after the program name, exactly; all else is ignored.
+Options readCommandLine(const std::vector<std::string>& args);
+
+// The folder part of a path ("/a/b/kavel" -> "/a/b").
+std::string folderOf(const std::string& path);
+
+int run(int argc, char** argv);
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what Kavel needs on Debian 12. Runs apt as root, or through sudo
+# for the install step alone when started by a normal user.
+#   scripts/install-deps.sh          build and run the program
+#   scripts/install-deps.sh --test   also tests: clang-19 sanitizers, fuzzing, Chromium
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config git
+  libcpp-httplib-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libexpat1-dev
+  nlohmann-json3-dev nodejs npm)
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-19 libclang-rt-19-dev
+    llvm-19 chromium openssl curl)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  # nodejs from other sources ships npm itself.
+  if [[ "$p" == npm ]] && command -v npm >/dev/null; then continue; fi
+  if [[ "$p" == nodejs ]] && command -v node >/dev/null; then continue; fi
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  sudo=()
+  ((EUID == 0)) || sudo=(sudo)
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,97 @@
+#include "server/endpoints.h"
+
+#include <thread>
+
+#include "base/file_io.h"
+#include "base/json_writer.h"
+#include "kavel/config.h"
+#include "server/file_reply.h"
+#include "server/guard.h"
+#include "server/names.h"
+#include "speller/job_registry.h"
+
+namespace server {
+namespace {
+
+// Decodes every "%XX"; anything else, '+' included, stays. A malformed escape
+// empties the whole text.
+std::string decodePercent(std::string_view text) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return {};
+    int hi = hex(text[i + 1]), lo = hex(text[i + 2]);
+    if (hi < 0 || lo < 0) return {};
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return out;
+}
+
+}  // namespace
+
+void getVersion(const Context&, const httplib::Request&, httplib::Response& res) {
+  res.set_content(base::writeJsonMap({{"ver", kavel::config::kVersion}}), "text/plain; charset=utf-8");
+}
+
+void checkAlive(const Context&, const httplib::Request&, httplib::Response& res) { res.status = 200; }
+
+void shutdownServ(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  if (!clientIsLocalHost(res, req, ctx.port)) return;
+  if (ctx.settings.shutdown) std::thread(ctx.settings.shutdown).detach();
+  res.status = 200;
+}
+
+void getResult(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  if (!clientIsLocalHost(res, req, ctx.port)) return;
+  res.status = 200;
+  auto name = reduceName(ctx.form.value("resfile"));
+  if (!name) return;
+  auto content = base::readFile(base::workPath(*name));
+  if (!content || content->empty()) return;
+  res.set_content(std::move(*content), "text/plain; charset=utf-8");
+}
+
+void getProgress(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  if (!clientIsLocalHost(res, req, ctx.port)) return;
+  res.status = 200;
+  auto name = reduceName(ctx.form.value("resfile"));
+  if (!name) return;
+  auto progress = speller::jobProgress(*name);
+  if (!progress) return;
+  res.set_content(base::writeJsonMap({{"done", std::to_string(progress->done)},
+                                      {"total", std::to_string(progress->total)}}),
+                  "text/plain; charset=utf-8");
+}
+
+void getResFile(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  if (!clientIsLocalHost(res, req, ctx.port)) return;
+  const std::string target = decodePercent(req.target);
+  std::vector<std::string_view> pieces;
+  std::string_view rest = target;
+  for (;;) {
+    size_t slash = rest.find('/');
+    pieces.push_back(rest.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  if (pieces.size() != 3 || !pieces[0].empty() || pieces[1] != "getResFile") {
+    textReply(res, 404, "bad request\n");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    return;
+  }
+  auto name = reduceName(pieces[2]);
+  if (!name) return textReply(res, 404, "404 page not found\n");
+  serveFile(req, res, base::workPath(*name));
+}
+
+}  // namespace server

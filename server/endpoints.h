@@ -1,0 +1,19 @@
+// The endpoints behind the router. Each writes its own status, headers and
+// body. Text replies are "text/plain; charset=utf-8"; empty bodies carry no
+// type. Endpoints that act or read work files start with clientIsLocalHost.
+#pragma once
+
+#include "server/context.h"
+
+namespace server {
+
+void getVersion(const Context&, const httplib::Request&, httplib::Response&);
+void checkAlive(const Context&, const httplib::Request&, httplib::Response&);
+void shutdownServ(const Context&, const httplib::Request&, httplib::Response&);
+void getResult(const Context&, const httplib::Request&, httplib::Response&);
+void getProgress(const Context&, const httplib::Request&, httplib::Response&);
+void getResFile(const Context&, const httplib::Request&, httplib::Response&);
+void uploadXML(const Context&, const httplib::Request&, httplib::Response&);
+void saveData(const Context&, const httplib::Request&, httplib::Response&);
+
+}  // namespace server

@@ -1,0 +1,96 @@
+#include "server/file_reply.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "base/file_io.h"
+#include "server/mime.h"
+
+namespace server {
+namespace {
+
+std::string httpDate(time_t t) {
+  char buf[64];
+  struct tm tm {};
+  gmtime_r(&t, &tm);
+  strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+  return buf;
+}
+
+std::optional<time_t> parseHttpDate(const std::string& text) {
+  struct tm tm {};
+  const char* end = strptime(text.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm);
+  if (end == nullptr || *end != '\0') return std::nullopt;
+  return timegm(&tm);
+}
+
+}  // namespace
+
+void textReply(httplib::Response& res, int status, const std::string& body) {
+  res.status = status;
+  res.set_content(body, "text/plain; charset=utf-8");
+}
+
+bool clampRanges(const httplib::Request& req, httplib::Response& res) {
+  if (req.ranges.empty()) return true;
+  // The library checks ranges against the body without clamping their ends.
+  auto& ranges = const_cast<httplib::Request&>(req).ranges;
+  const auto size = static_cast<ssize_t>(res.body.size());
+  httplib::Ranges kept;
+  for (auto [first, last] : ranges) {
+    if (first == -1) {  // suffix: the last `last` bytes
+      if (last <= 0) continue;
+      first = std::max<ssize_t>(0, size - last);
+      last = size - 1;
+    } else {
+      if (first >= size) continue;
+      if (last == -1 || last >= size) last = size - 1;
+    }
+    kept.emplace_back(first, last);
+  }
+  ranges = kept;
+  if (!kept.empty()) return true;
+  res.status = 416;
+  res.body.clear();
+  res.set_header("Content-Range", "bytes */" + std::to_string(size));
+  return false;
+}
+
+void serveFile(const httplib::Request& req, httplib::Response& res, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (errno == EACCES) return textReply(res, 403, "403 Forbidden\n");
+    return textReply(res, 404, "404 page not found\n");
+  }
+  auto content = base::readFile(path);
+  if (!content) {
+    if (errno == EACCES) return textReply(res, 403, "403 Forbidden\n");
+    if (content.error().code == base::ErrorCode::kNotFound) {
+      return textReply(res, 404, "404 page not found\n");
+    }
+    return textReply(res, 500, "500 Internal Server Error\n");
+  }
+  const time_t modified = st.st_mtim.tv_sec;
+  res.set_header("Last-Modified", httpDate(modified));
+  if (req.method == "GET" || req.method == "HEAD") {
+    auto since = parseHttpDate(req.get_header_value("If-Modified-Since"));
+    if (since && modified <= *since) {
+      res.status = 304;
+      auto& ranges = const_cast<httplib::Request&>(req).ranges;
+      ranges.clear();
+      return;
+    }
+  }
+  if (req.has_header("If-Range")) {
+    auto date = parseHttpDate(req.get_header_value("If-Range"));
+    if (!date || *date != modified) const_cast<httplib::Request&>(req).ranges.clear();
+  }
+  const std::string type(fileContentType(path, *content));
+  res.status = 200;
+  res.set_content(std::move(*content), type);
+  clampRanges(req, res);
+}
+
+}  // namespace server

@@ -1,0 +1,159 @@
+#include "server/form.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+
+#include "base/file_io.h"
+
+namespace server {
+namespace {
+
+std::string firstOf(const std::multimap<std::string, std::string>& fields, const std::string& name) {
+  auto it = fields.find(name);
+  return it == fields.end() ? std::string() : it->second;
+}
+
+// Writes one file part into a fresh temporary file.
+class Spool {
+ public:
+  explicit Spool(const std::string& dir) {
+    static std::atomic<unsigned> counter{0};
+    path_ = dir + "/.upload-" + std::to_string(::getpid()) + "-" +
+            std::to_string(counter.fetch_add(1)) + ".part";
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) path_.clear();
+  }
+  ~Spool() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool write(const char* data, size_t len) {
+    while (fd_ >= 0 && len > 0) {
+      ssize_t n = ::write(fd_, data, len);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed_ = true;
+        return false;
+      }
+      data += n;
+      len -= static_cast<size_t>(n);
+    }
+    return fd_ >= 0;
+  }
+  bool finish() {
+    bool ok = fd_ >= 0 && !failed_ && ::close(fd_) == 0;
+    fd_ = -1;
+    return ok;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+bool isUrlEncoded(std::string type) {
+  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return type.starts_with("application/x-www-form-urlencoded");
+}
+
+}  // namespace
+
+std::string Form::value(const std::string& name) const {
+  auto it = query.find(name);
+  return it != query.end() ? it->second : firstOf(body, name);
+}
+
+std::string Form::bodyValue(const std::string& name) const { return firstOf(body, name); }
+
+Form parseForm(const httplib::Request& req, const httplib::ContentReader* reader,
+               const std::string& spoolDir) {
+  Form form;
+  form.query.insert(req.params.begin(), req.params.end());
+  if (reader == nullptr) return form;
+
+  size_t total = 0;
+  auto count = [&](size_t len) {
+    total += len;
+    if (total > kMaxBody) form.tooLarge = true;
+    return !form.tooLarge;
+  };
+
+  if (req.is_multipart_form_data()) {
+    size_t fieldBytes = 0;
+    bool fieldsFull = false;
+    std::optional<Spool> spool;
+    enum class Part { kField, kSpooled, kDiscarded } part = Part::kDiscarded;
+    std::string name, value;
+    auto endPart = [&] {
+      if (part == Part::kField && !fieldsFull) form.body.emplace(name, std::move(value));
+      if (part == Part::kSpooled) form.file->complete = spool->finish() && !form.tooLarge;
+      value.clear();
+    };
+    bool started = false;
+    (*reader)(
+        [&](const httplib::MultipartFormData& header) {
+          if (started) endPart();
+          started = true;
+          name = header.name;
+          if (header.filename.empty()) {
+            part = Part::kField;
+          } else if (header.name == "uploadFile" && !spoolDir.empty() && !form.file) {
+            spool.emplace(spoolDir);
+            form.file = UploadedFile{header.filename, spool->path(), false};
+            part = Part::kSpooled;
+          } else {
+            part = Part::kDiscarded;
+          }
+          return true;
+        },
+        [&](const char* data, size_t len) {
+          if (!count(len)) return false;
+          if (part == Part::kField && !fieldsFull) {
+            fieldBytes += len;
+            if (fieldBytes > kMaxFields + 4096) {
+              fieldsFull = true;
+            } else {
+              value.append(data, len);
+            }
+          } else if (part == Part::kSpooled) {
+            spool->write(data, len);
+          }
+          return true;
+        });
+    if (started) endPart();
+    if (form.tooLarge) {
+      form.body.clear();
+      if (form.file) {
+        base::removeFile(form.file->tempPath);
+        form.file.reset();
+      }
+    }
+    return form;
+  }
+
+  std::string text;
+  (*reader)([&](const char* data, size_t len) {
+    if (!count(len)) return false;
+    if (total <= kMaxFields) {
+      text.append(data, len);
+    } else if (!text.empty()) {
+      text.clear();
+      text.shrink_to_fit();
+    }
+    return true;
+  });
+  // A body that outgrew the field limit keeps nothing, whatever followed.
+  if (!form.tooLarge && total <= kMaxFields &&
+      isUrlEncoded(req.get_header_value("Content-Type"))) {
+    httplib::Params params;
+    httplib::detail::parse_query_text(text, params);
+    form.body.insert(params.begin(), params.end());
+  }
+  return form;
+}
+
+}  // namespace server

@@ -1,0 +1,34 @@
+// What keeps the loopback server to its own page and local tools.
+//
+// - hostAllowed: the Host header must be 127.0.0.1:P or localhost:P, with P
+//   the port the server listens on; other hosts (DNS rebinding) are refused.
+// - clientIsLocalHost: for endpoints that act or read work files. The peer
+//   must be 127.0.0.1, an Origin header (when present) must be this server,
+//   and Sec-Fetch-Site must not be "cross-site" or "same-site". On refusal it
+//   writes 403 "Bad Request" and returns false.
+// - cleanPath: the canonical form of a decoded path (no doubled slashes, no
+//   "." or ".." segments, a trailing slash kept), for the 301 redirect.
+#pragma once
+
+#include <httplib.h>
+
+#include <string>
+#include <string_view>
+
+namespace server {
+
+bool hostAllowed(const httplib::Request& req, int port);
+
+bool clientIsLocalHost(httplib::Response& res, const httplib::Request& req, int port);
+
+// The same test, without writing a reply.
+bool accessAllowed(const httplib::Request& req, int port);
+
+void refuse(httplib::Response& res);
+
+std::string cleanPath(std::string_view path);
+
+// The path escaped again for a Location header.
+std::string escapePath(std::string_view path);
+
+}  // namespace server

@@ -1,0 +1,133 @@
+#include "server/server.h"
+
+#include <httplib.h>
+
+#include <array>
+#include <utility>
+
+#include "base/file_io.h"
+#include "server/endpoints.h"
+#include "server/file_reply.h"
+#include "server/guard.h"
+#include "server/mime.h"
+#include "www/www_files.h"
+
+namespace server {
+namespace {
+
+struct Route {
+  std::string_view path;
+  Endpoint handler;
+};
+
+// Matched exactly on the decoded path, whatever the method. "/getResFile/" is
+// matched as a prefix before these.
+constexpr std::array<Route, 7> kRoutes = {{
+    {"/getVer", getVersion},
+    {"/saveData", saveData},
+    {"/shutdown", shutdownServ},
+    {"/getResult", getResult},
+    {"/getProgress", getProgress},
+    {"/uploadXML", uploadXML},
+    {"/checkAlive", checkAlive},
+}};
+
+void notFoundResponse(httplib::Response& res) { textReply(res, 404, "Not Found"); }
+
+void serveStatic(const Settings& settings, const httplib::Request& req, httplib::Response& res) {
+  if (settings.devWeb) return serveFile(req, res, "./www" + req.path);
+  std::string key = "www" + req.path;
+  if (key == "www/") key = "www/index.html";
+  const auto& files = www::embeddedFiles();
+  auto it = files.find(key);
+  if (it == files.end()) return notFoundResponse(res);
+  auto type = mimeTypeFor(extensionOf(key)).value_or("application/octet-stream");
+  res.status = 200;
+  res.set_content(it->second.data(), it->second.size(), std::string(type).c_str());
+  clampRanges(req, res);
+}
+
+}  // namespace
+
+struct Server::Impl {
+  Settings settings;
+  httplib::Server http;
+  int port = 0;
+
+  void route(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) {
+    res.set_header("Cache-Control", "no-cache");
+    // Only an upload that passes the guard may leave a file behind.
+    const bool spool = req.path == "/uploadXML" && accessAllowed(req, port);
+    const Form form = parseForm(req, reader, spool ? base::kWorkDir : "");
+    const Context ctx{settings, port, form};
+    const std::string& path = req.path;
+    if (path.find("..\\") != std::string::npos || path.find("../") != std::string::npos ||
+        path.find("<script") != std::string::npos) {
+      if (form.file) base::removeFile(form.file->tempPath);
+      return notFoundResponse(res);
+    }
+    if (path.starts_with("/getResFile/")) return getResFile(ctx, req, res);
+    for (const auto& r : kRoutes) {
+      if (path == r.path) return r.handler(ctx, req, res);
+    }
+    if (form.file) base::removeFile(form.file->tempPath);
+    serveStatic(settings, req, res);
+  }
+
+  void install() {
+    http.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      res.set_header("Cache-Control", "no-cache");
+      // Replies go to the local browser: compression would only cost time.
+      const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+      if (!hostAllowed(req, port)) {
+        refuse(res);
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      const std::string clean = cleanPath(req.path);
+      if (clean != req.path) {
+        std::string location = escapePath(clean);
+        if (size_t q = req.target.find('?'); q != std::string::npos) location += req.target.substr(q);
+        res.status = 301;
+        res.set_header("Location", location);
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+    const std::string any = R"([\s\S]*)";
+    auto plain = [this](const httplib::Request& req, httplib::Response& res) { route(req, res, nullptr); };
+    auto withBody = [this](const httplib::Request& req, httplib::Response& res,
+                           const httplib::ContentReader& reader) { route(req, res, &reader); };
+    http.Get(any, plain);
+    http.Delete(any, plain);
+    http.Options(any, plain);
+    http.Post(any, withBody);
+    http.Put(any, withBody);
+    http.Patch(any, withBody);
+  }
+};
+
+Server::Server(Settings settings) : impl_(std::make_unique<Impl>()) {
+  impl_->settings = std::move(settings);
+  impl_->install();
+}
+
+Server::~Server() { stop(); }
+
+bool Server::bind() {
+  if (impl_->settings.port == 0) {
+    impl_->port = impl_->http.bind_to_any_port(impl_->settings.host);
+    return impl_->port > 0;
+  }
+  if (!impl_->http.bind_to_port(impl_->settings.host, impl_->settings.port)) return false;
+  impl_->port = impl_->settings.port;
+  return true;
+}
+
+int Server::port() const { return impl_->port; }
+
+void Server::listen() { impl_->http.listen_after_bind(); }
+
+void Server::stop() { impl_->http.stop(); }
+
+}  // namespace server
