@@ -1,0 +1,45 @@
+#include "documents/save_json.h"
+
+#include <gtest/gtest.h>
+
+namespace documents {
+namespace {
+
+TEST(SaveJsonTest, ReadsTheValuesInOrder) {
+  struct Case {
+    std::string json;
+    std::vector<std::string> values;
+  } cases[] = {
+      {R"([{"idx":0,"value":"안녕↵하세요"},{"idx":0,"value":"<b>x</b>"}])",
+       {"안녕↵하세요", "<b>x</b>"}},
+      {"[]", {}},
+      {R"([{"VALUE":"a","Idx":-3}])", {"a"}},
+      {R"([{"idx":0}])", {""}},
+      {R"([{"value":null},null,{"other":[1,2]}])", {"", "", ""}},
+      {R"([{"value":"a","value":"b"}])", {"b"}},
+      {R"([{"value":"\u003c\n"}])", {"<\n"}},
+      {"[{\"value\":\"a\xFF\"}]", {"a\xEF\xBF\xBD"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    auto got = parseSaveJson(c.json);
+    ASSERT_TRUE(got.has_value()) << got.error().message;
+    EXPECT_EQ(*got, c.values);
+  }
+}
+
+TEST(SaveJsonTest, RefusesWhatIsNoSuchList) {
+  for (const char* json : {"", "null", "{}", R"({"value":"a"})", "[1]", R"(["a"])",
+                           R"([{"value":1}])", R"([{"idx":"0","value":"a"}])",
+                           R"([{"idx":1.5,"value":"a"}])",
+                           R"([{"idx":18446744073709551615,"value":"a"}])",
+                           R"([{"value":"a"}] x)", "[{\"value\":\"a\"}"}) {
+    SCOPED_TRACE(json);
+    auto got = parseSaveJson(json);
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().code, base::ErrorCode::kInvalidInput);
+  }
+}
+
+}  // namespace
+}  // namespace documents

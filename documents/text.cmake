@@ -1,0 +1,13 @@
+# Upload decoding, the tag stripper, SRT and SMI documents, and the pieces the
+# savers share. Included by CMakeLists.txt beside it.
+list(APPEND DOCUMENTS_SOURCES
+  checked_file.cpp
+  decode.cpp
+  euc_kr_index.cpp
+  save_json.cpp
+  tag_stripper.cpp)
+list(APPEND DOCUMENTS_TESTS
+  checked_file_test.cpp
+  decode_test.cpp
+  save_json_test.cpp
+  tag_stripper_test.cpp)
