@@ -1,0 +1,125 @@
+#include "documents/srt.h"
+
+#include "documents/checked_file.h"
+#include "documents/line_scanner.h"
+#include "documents/save_json.h"
+#include "documents/tag_stripper.h"
+#include "speller/job.h"
+
+namespace documents {
+namespace {
+
+base::Error timeInfoError() {
+  return base::Error{base::ErrorCode::kInvalidInput, "time info read error"};
+}
+
+void replaceAll(std::string& out, std::string_view text, std::string_view from,
+                std::string_view to) {
+  size_t pos = 0;
+  for (size_t hit = text.find(from); hit != std::string_view::npos; hit = text.find(from, pos)) {
+    out.append(text, pos, hit - pos);
+    out += to;
+    pos = hit + from.size();
+  }
+  out.append(text, pos);
+}
+
+}  // namespace
+
+std::string brToMark(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  replaceAll(out, text, kBrTag, kLineBreakMark);
+  return out;
+}
+
+void appendMarkToBr(std::string& out, std::string_view text) {
+  replaceAll(out, text, kLineBreakMark, kBrTag);
+}
+
+base::Result<srtParser> newSRTParser(std::string_view text) {
+  ScannedLines scanned = scanLines(text);
+  std::vector<std::string_view>& lines = scanned.lines;
+  // One CR at the very end of the text goes like one before a LF.
+  if (scanned.complete && !lines.empty() && !text.ends_with('\n') && lines.back().ends_with('\r'))
+    lines.back().remove_suffix(1);
+
+  srtParser doc;
+  size_t i = 0;
+  const size_t n = lines.size();
+  for (;;) {
+    while (i < n && lines[i].empty()) ++i;  // blank lines between entries
+    if (i == n) break;                      // a too-long index line ends the document too
+    srtTags entry;
+    entry.Idx = lines[i++];
+    if (i == n) return std::unexpected(timeInfoError());
+    entry.Tline = lines[i++];
+    std::string joined;
+    bool first = true;
+    while (i < n && !lines[i].empty()) {
+      if (!first) joined += kBrTag;
+      joined += lines[i++];
+      first = false;
+    }
+    if (i < n) {
+      ++i;  // the empty line
+    } else if (!scanned.complete) {
+      return std::unexpected(timeInfoError());
+    }
+    entry.Text = stripTags(brToMark(joined));
+    doc.subs.push_back(std::move(entry));
+  }
+  if (doc.subs.empty()) return base::fail(base::ErrorCode::kInvalidInput, "data is empty");
+  return doc;
+}
+
+std::string srtParser::getResult() const {
+  size_t size = 0;
+  for (const auto& s : subs) size += s.Idx.size() + s.Tline.size() + s.Text.size() + 8;
+  std::string out;
+  out.reserve(size);
+  for (const auto& s : subs) {
+    out += s.Idx;
+    out += "\r\n";
+    out += s.Tline;
+    out += "\r\n";
+    appendMarkToBr(out, s.Text);
+    out += "\r\n\r\n";
+  }
+  return out;
+}
+
+base::Result<std::vector<std::string>> srtEligibleTexts(std::string_view utf8Text) {
+  auto doc = newSRTParser(utf8Text);
+  if (!doc) return std::unexpected(doc.error());
+  std::vector<std::string> texts;
+  texts.reserve(doc->subs.size());
+  for (auto& s : doc->subs) texts.push_back(std::move(s.Text));
+  return texts;
+}
+
+int srtSUBProc(std::string_view utf8Text, const std::string& uploadName,
+               const std::string& passportKey) {
+  auto texts = srtEligibleTexts(utf8Text);
+  if (!texts || texts->empty()) return 0;
+  int count = static_cast<int>(texts->size());
+  speller::startSpellCheck(std::move(*texts), uploadName, passportKey);
+  return count;
+}
+
+std::map<std::string, std::string> saveSrtSUBData(std::string_view saveJson,
+                                                  const std::string& uploadName,
+                                                  const std::string& outputName) {
+  auto values = parseSaveJson(saveJson);
+  if (!values) return saveErrReply();
+  auto upload = readStoredUpload(uploadName);
+  if (!upload) return saveErrReply();
+  auto doc = newSRTParser(upload->text);
+  if (!doc) return saveErrReply();
+  for (size_t i = 0; i < doc->subs.size() && i < values->size(); ++i)
+    doc->subs[i].Text = std::move((*values)[i]);
+  if (!writeCheckedFile(outputName, doc->getResult(), upload->needsMark)) return saveErrReply();
+  return saveOkReply(outputName);
+}
+
+}  // namespace documents

@@ -1,0 +1,199 @@
+#include "documents/srt.h"
+
+#include <gtest/gtest.h>
+
+#include "documents/checked_file_test_fixture.h"
+#include "documents/line_scanner.h"
+
+namespace documents {
+namespace {
+
+const std::string kMark = "\xEF\xBB\xBF";
+
+struct Entry {
+  std::string idx, tline, text;
+};
+
+std::vector<Entry> entriesOf(const srtParser& doc) {
+  std::vector<Entry> out;
+  for (const auto& s : doc.subs) out.push_back({s.Idx, s.Tline, s.Text});
+  return out;
+}
+
+bool operator==(const Entry& a, const Entry& b) {
+  return a.idx == b.idx && a.tline == b.tline && a.text == b.text;
+}
+
+void PrintTo(const Entry& e, std::ostream* os) {
+  *os << "{" << testing::PrintToString(e.idx) << ", " << testing::PrintToString(e.tline) << ", "
+      << testing::PrintToString(e.text) << "}";
+}
+
+const std::string kTime1 = "00:00:01,000 --> 00:00:02,500";
+const std::string kTime2 = "00:00:03,000 --> 00:00:04,000";
+
+TEST(SrtReadTest, ReadsEntries) {
+  struct Case {
+    std::string text;
+    std::vector<Entry> entries;
+  } cases[] = {
+      {"1\r\n" + kTime1 + "\r\n<i>Hello</i>\r\nWorld\r\n\r\n", {{"1", kTime1, "Hello↵World"}}},
+      {"1\n" + kTime1 + "\n<i>Hello</i>\nWorld\n\n", {{"1", kTime1, "Hello↵World"}}},
+      {"1\n" + kTime1 + "\nA\n\n2\n" + kTime2 + "\nB<br>C",
+       {{"1", kTime1, "A"}, {"2", kTime2, "B↵C"}}},
+      {"1\n" + kTime1 + "\n<font color=#ffff00>노랑</font>\n", {{"1", kTime1, "노랑"}}},
+      {"1\n" + kTime1 + "\nI <3 you\n<Tom> 안녕\n&nbsp;<안녕>",
+       {{"1", kTime1, "I <3 you↵ 안녕↵&nbsp;<안녕>"}}},
+      {"1\n" + kTime1 + "\n<BR>a<br/>b", {{"1", kTime1, "ab"}}},
+      // An entry without text lines has the empty text.
+      {"1\n" + kTime1 + "\n\n2\n" + kTime2 + "\nB\n", {{"1", kTime1, ""}, {"2", kTime2, "B"}}},
+      {"1\n" + kTime1, {{"1", kTime1, ""}}},
+      // Index and time lines are neither validated nor renumbered.
+      {"x\ny\nz", {{"x", "y", "z"}}},
+      // A line of blanks is not empty: it is an index line.
+      {"1\n" + kTime1 + "\nA\n\n \n" + kTime2 + "\nB", {{"1", kTime1, "A"}, {" ", kTime2, "B"}}},
+      // One CR at the very end goes too; a CR elsewhere stays.
+      {"1\r\n" + kTime1 + "\r\nA\rB\r", {{"1", kTime1, "A\rB"}}},
+      {kMark + "1\n" + kTime1 + "\nA", {{kMark + "1", kTime1, "A"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto doc = newSRTParser(c.text);
+    ASSERT_TRUE(doc.has_value()) << doc.error().message;
+    EXPECT_EQ(entriesOf(*doc), c.entries);
+  }
+}
+
+TEST(SrtReadTest, TrailingAndRepeatedBlankLinesAddNoEntryAndNoError) {
+  const std::string entry = "1\r\n" + kTime1 + "\r\nA\r\n";
+  for (std::string tail : {"\r\n\r\n", "\r\n\r\n\r\n", "\n\n\n\n\n", "\r\n\r\n\r"}) {
+    SCOPED_TRACE(tail);
+    auto doc = newSRTParser(entry + tail);
+    ASSERT_TRUE(doc.has_value()) << doc.error().message;
+    EXPECT_EQ(entriesOf(*doc), (std::vector<Entry>{{"1", kTime1, "A"}}));
+  }
+  auto between = newSRTParser("\r\n\r\n" + entry + "\r\n\r\n\r\n2\r\n" + kTime2 + "\r\nB\r\n");
+  ASSERT_TRUE(between.has_value());
+  EXPECT_EQ(between->subs.size(), 2u);
+}
+
+TEST(SrtReadTest, ReportsTheErrors) {
+  const std::string longLine(kMaxLineWithEnd, 'x');
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"", "data is empty"},
+      {"\r\n\r\n", "data is empty"},
+      {longLine + "\n", "data is empty"},
+      {"1", "time info read error"},
+      {"1\n" + kTime1 + "\nA\n\n2\n", "time info read error"},
+      {"1\n" + longLine + "\nA\n", "time info read error"},
+      {"1\n" + kTime1 + "\nA\n" + longLine + "\n", "time info read error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    auto doc = newSRTParser(c.text);
+    ASSERT_FALSE(doc.has_value());
+    EXPECT_EQ(doc.error().message, c.error);
+  }
+  // A too-long line where an index line is expected ends the document there.
+  auto cut = newSRTParser("1\n" + kTime1 + "\nA\n\n" + longLine + "\n" + kTime2 + "\nB\n");
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_EQ(entriesOf(*cut), (std::vector<Entry>{{"1", kTime1, "A"}}));
+}
+
+TEST(SrtWriteTest, WritesEveryEntryWithCrLfAndBrForTheMark) {
+  auto doc = newSRTParser("1\n" + kTime1 + "\n<i>Hello</i>\nWorld\n\n2\n" + kTime2 + "\n\n");
+  ASSERT_TRUE(doc.has_value());
+  EXPECT_EQ(doc->getResult(),
+            "1\r\n" + kTime1 + "\r\nHello<br>World\r\n\r\n2\r\n" + kTime2 + "\r\n\r\n\r\n");
+}
+
+TEST(SrtEligibleTextsTest, EveryEntryIsEligibleEmptyOnesIncluded) {
+  auto texts = srtEligibleTexts("1\n" + kTime1 + "\nA\n\n2\n" + kTime2 + "\n\n3\n" + kTime2 + "\nC");
+  ASSERT_TRUE(texts.has_value());
+  EXPECT_EQ(*texts, (std::vector<std::string>{"A", "", "C"}));
+  EXPECT_EQ(srtEligibleTexts("").error().message, "data is empty");
+  EXPECT_EQ(srtSUBProc("1", "x.srt", "key"), 0);
+}
+
+using SrtSaveTest = WorkDirTest;
+
+const std::string kTwoEntries = "1\r\n" + kTime1 + "\r\n안녕<br>하세요\r\n\r\n2\r\n" + kTime2 +
+                                "\r\n<i>둘째</i>\r\n\r\n";
+
+TEST_F(SrtSaveTest, PutsValuesIntoTheEntriesInOrder) {
+  putWorkFile("movie.srt", kTwoEntries);
+  struct Case {
+    std::string json;
+    std::string written;
+  } cases[] = {
+      {R"([{"idx":0,"value":"A↵B"},{"idx":0,"value":"<b>C</b>"}])",
+       "1\r\n" + kTime1 + "\r\nA<br>B\r\n\r\n2\r\n" + kTime2 + "\r\n<b>C</b>\r\n\r\n"},
+      // Fewer values: the rest keep their read text; more: the surplus is ignored.
+      {R"([{"idx":0,"value":"A"}])",
+       "1\r\n" + kTime1 + "\r\nA\r\n\r\n2\r\n" + kTime2 + "\r\n둘째\r\n\r\n"},
+      {R"([{"value":"A"},{"value":"B"},{"value":"C"}])",
+       "1\r\n" + kTime1 + "\r\nA\r\n\r\n2\r\n" + kTime2 + "\r\nB\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(saveSrtSUBData(c.json, "movie.srt", "movie_checked.srt"),
+              (std::map<std::string, std::string>{{"filename", "movie_checked.srt"},
+                                                  {"result", "OK"}}));
+    EXPECT_EQ(workFile("movie_checked.srt"), c.written);
+  }
+}
+
+// The saver reads the upload decoded as the upload was read, and writes UTF-8.
+TEST_F(SrtSaveTest, EucKrAndUtf16UploadsComeOutWholeInUtf8) {
+  const std::string oneValue = R"([{"idx":0,"value":"고침"}])";
+  const std::string expected =
+      "1\r\n" + kTime1 + "\r\n고침\r\n\r\n2\r\n" + kTime2 + "\r\n둘째\r\n\r\n";
+  // "1", time, "가", "", "2", time, "<i>둘째</i>" in EUC-KR.
+  const std::string euc = "1\r\n" + kTime1 + "\r\n\xB0\xA1\r\n\r\n2\r\n" + kTime2 +
+                          "\r\n<i>\xB5\xD1\xC2\xB0</i>\r\n";
+  putWorkFile("euc.srt", euc);
+  EXPECT_EQ(saveSrtSUBData(oneValue, "euc.srt", "euc_checked.srt").at("result"), "OK");
+  EXPECT_EQ(workFile("euc_checked.srt"), kMark + expected);
+
+  std::string utf16 = "\xFF\xFE";
+  std::u16string units = u"1\r\n00:00:01,000 --> 00:00:02,500\r\n가\r\n\r\n2\r\n"
+                         u"00:00:03,000 --> 00:00:04,000\r\n둘째\r\n";
+  for (char16_t u : units) {
+    utf16 += static_cast<char>(u & 0xFF);
+    utf16 += static_cast<char>(u >> 8);
+  }
+  putWorkFile("wide.srt", utf16);
+  EXPECT_EQ(saveSrtSUBData(oneValue, "wide.srt", "wide_checked.srt").at("result"), "OK");
+  EXPECT_EQ(workFile("wide_checked.srt"), kMark + expected);
+}
+
+TEST_F(SrtSaveTest, Utf8UploadKeepsExactlyItsMarkOrLackOfOne) {
+  for (const std::string& mark : {kMark, std::string()}) {
+    SCOPED_TRACE(mark.size());
+    putWorkFile("u.srt", mark + kTwoEntries);
+    EXPECT_EQ(saveSrtSUBData("[]", "u.srt", "u_checked.srt").at("result"), "OK");
+    EXPECT_EQ(workFile("u_checked.srt"),
+              mark + "1\r\n" + kTime1 + "\r\n안녕<br>하세요\r\n\r\n2\r\n" + kTime2 +
+                  "\r\n둘째\r\n\r\n");
+  }
+}
+
+TEST_F(SrtSaveTest, AnswersErrOnEveryFailure) {
+  putWorkFile("movie.srt", kTwoEntries);
+  putWorkFile("broken.srt", "1\r\n");
+  putWorkFile("short.srt", "1");
+  const std::map<std::string, std::string> err{{"result", "ERR"}};
+  EXPECT_EQ(saveSrtSUBData("not json", "movie.srt", "m_checked.srt"), err);
+  EXPECT_EQ(saveSrtSUBData(R"({"value":"a"})", "movie.srt", "m_checked.srt"), err);
+  EXPECT_EQ(saveSrtSUBData("[]", "missing.srt", "m_checked.srt"), err);
+  EXPECT_EQ(saveSrtSUBData("[]", "broken.srt", "m_checked.srt"), err);
+  EXPECT_EQ(saveSrtSUBData("[]", "short.srt", "m_checked.srt"), err);
+  EXPECT_EQ(saveSrtSUBData("[]", "movie.srt", "no/such/dir.srt"), err);
+  EXPECT_EQ(workFile("m_checked.srt"), "");
+}
+
+}  // namespace
+}  // namespace documents
