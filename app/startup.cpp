@@ -7,7 +7,7 @@
 #include "app/platform.h"
 #include "kavel/config.h"
 #include "server/server.h"
-#include "speller/service.h"
+#include "speller/service_settings.h"
 #include "speller/stamps.h"
 
 namespace app {

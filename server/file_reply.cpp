@@ -51,7 +51,10 @@ bool clampRanges(const httplib::Request& req, httplib::Response& res) {
     kept.emplace_back(first, last);
   }
   ranges = kept;
-  if (!kept.empty()) return true;
+  if (!kept.empty()) {
+    res.status = 206;
+    return true;
+  }
   res.status = 416;
   res.body.clear();
   res.set_header("Content-Range", "bytes */" + std::to_string(size));

@@ -11,6 +11,17 @@
 namespace server {
 namespace {
 
+// A lead byte and its continuation bytes, one or more short of a character.
+bool startsCutCharacter(std::string_view rest) {
+  unsigned char lead = static_cast<unsigned char>(rest[0]);
+  size_t need = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+  if (need == 0 || rest.size() >= need) return false;
+  for (size_t i = 1; i < rest.size(); ++i) {
+    if ((static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
 constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kMimeTypes = {{
     {".css", "text/css; charset=utf-8"},
     {".gif", "image/gif"},
@@ -29,16 +40,16 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kMimeTyp
     {".xml", "text/xml; charset=utf-8"},
 }};
 
-bool looksLikeText(std::string_view head) {
-  for (unsigned char c : head) {
-    if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') return false;
-    if (c == 0x7F) return false;
-  }
-  // A multi-byte character cut off by the 512-byte window still counts.
+// True when the bytes are UTF-8 text without control bytes other than tab,
+// CR and LF. `cut` tells that the bytes end where a window cut them, so a
+// character begun in its last bytes still counts.
+bool looksLikeText(std::string_view head, bool cut) {
   size_t i = 0;
   while (i < head.size()) {
+    unsigned char c = static_cast<unsigned char>(head[i]);
+    if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return false;
     size_t len = base::validUtf8SequenceLength(head.substr(i));
-    if (len == 0) return head.size() - i < 4 && static_cast<unsigned char>(head[i]) >= 0xC2;
+    if (len == 0) return cut && startsCutCharacter(head.substr(i));
     i += len;
   }
   return true;
@@ -66,7 +77,7 @@ std::optional<std::string_view> mimeTypeFor(std::string_view extension) {
 
 std::string_view fileContentType(std::string_view name, std::string_view content) {
   if (auto type = mimeTypeFor(extensionOf(name))) return *type;
-  return looksLikeText(content.substr(0, 512)) ? "text/plain; charset=utf-8"
+  return looksLikeText(content.substr(0, 512), content.size() > 512) ? "text/plain; charset=utf-8"
                                                : "application/octet-stream";
 }
 

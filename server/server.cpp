@@ -55,7 +55,6 @@ struct Server::Impl {
   int port = 0;
 
   void route(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) {
-    res.set_header("Cache-Control", "no-cache");
     // Only an upload that passes the guard may leave a file behind.
     const bool spool = req.path == "/uploadXML" && accessAllowed(req, port);
     const Form form = parseForm(req, reader, spool ? base::kWorkDir : "");

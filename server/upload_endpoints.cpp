@@ -7,6 +7,7 @@
 #include "documents/decode.h"
 #include "server/dispatch.h"
 #include "server/endpoints.h"
+#include "server/file_reply.h"
 #include "server/guard.h"
 #include "server/names.h"
 #include "speller/client.h"

@@ -1,0 +1,47 @@
+#include "base/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace base {
+namespace {
+
+class FileIoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("kavel-io-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(FileIoTest, WritesReadsAndReplacesWholeFiles) {
+  ASSERT_TRUE(writeFile(path("a"), std::string("x\0y", 3)));
+  EXPECT_EQ(readFile(path("a")).value(), std::string("x\0y", 3));
+  ASSERT_TRUE(writeFileAtomic(path("a"), "new"));
+  EXPECT_EQ(readFile(path("a")).value(), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(path("a").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+TEST_F(FileIoTest, ReportsMissingFilesAndFolders) {
+  auto missing = readFile(path("none"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().code, ErrorCode::kNotFound);
+  auto folder = readFile(dir_.string());
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().code, ErrorCode::kIo);
+  EXPECT_FALSE(writeFileAtomic(path("no/such/folder"), "x"));
+  removeFile(path("none"));  // no error for a missing file
+  EXPECT_EQ(workPath("movie.srt"), "work/movie.srt");
+}
+
+}  // namespace
+}  // namespace base

@@ -1,0 +1,31 @@
+#include "base/utf8.h"
+
+#include <gtest/gtest.h>
+
+namespace base {
+namespace {
+
+TEST(Utf8Test, AcceptsOnlyWellFormedSequences) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"ascii", true},
+      {"가↵\xF0\x9F\x98\x80", true},
+      {"\xEF\xBB\xBF", true},
+      {"\xEF\xBB", false},
+      {"\x80", false},
+      {"\xC1\xBF", false},
+      {"\xE0\x9F\xBF", false},
+      {"\xED\xBF\xBF", false},
+      {"\xF4\x90\x80\x80", false},
+      {"\xF5\x80\x80\x80", false},
+      {"\xB0\xA1", false},  // EUC-KR 가
+  };
+  for (const auto& [text, valid] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(isValidUtf8(text), valid);
+  }
+  EXPECT_EQ(replaceInvalidUtf8("a\xB0\xA1z"), "a\xEF\xBF\xBD\xEF\xBF\xBDz");
+}
+
+}  // namespace
+}  // namespace base

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, fetches the page assets and builds build/kavel.
+#   scripts/build.sh [--test]   --test also installs and builds what the tests need
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh "$@"
+npm ci --no-audit --no-fund --loglevel=error
+tests=OFF
+[[ "${1:-}" == "--test" ]] && tests=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_TESTS=$tests -DKAVEL_BENCH=$tests >/dev/null
+cmake --build build -j"$(nproc)"

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "server/test_server.h"
+#include "speller/service_settings.h"
+#include "speller/stamps.h"
+
+namespace server {
+namespace {
+
+void writeWorkFile(const TestServer& s, const std::string& name, const std::string& content) {
+  std::ofstream(s.work() / name, std::ios::binary) << content;
+}
+
+struct Expected {
+  std::string path;
+  int status;
+  std::string type;  // "" when no Content-Type is expected
+  std::string body;  // checked when not "*"
+};
+
+void expectReply(httplib::Client& c, const Expected& e, const httplib::Headers& headers = {}) {
+  SCOPED_TRACE(e.path);
+  auto res = c.Get(e.path, headers);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, e.status);
+  EXPECT_EQ(res->get_header_value("Content-Type"), e.type);
+  EXPECT_EQ(res->get_header_value("Cache-Control"), "no-cache");
+  if (e.body != "*") {
+    EXPECT_EQ(res->body, e.body);
+  }
+}
+
+TEST(RouterTest, ServesCompiledInFilesAndRefusesTheRest) {
+  TestServer s;
+  auto c = s.client();
+  const std::string html = "text/html; charset=utf-8";
+  const Expected cases[] = {
+      {"/", 200, html, "*"},
+      {"/index.html", 200, html, "*"},
+      {"/jquery.js", 200, "text/javascript; charset=utf-8", "*"},
+      {"/spectre.min.css", 200, "text/css; charset=utf-8", "*"},
+      {"/purify.min.js", 200, "text/javascript; charset=utf-8", "*"},
+      {"/JQUERY.JS", 404, "text/plain; charset=utf-8", "Not Found"},
+      {"/css/", 404, "text/plain; charset=utf-8", "Not Found"},
+      {"/getVer/", 404, "text/plain; charset=utf-8", "Not Found"},
+      {"/getResFile", 404, "text/plain; charset=utf-8", "Not Found"},
+      {"/%3Cscript%3E", 404, "text/plain; charset=utf-8", "Not Found"},
+      {"/a..%5Cb", 404, "text/plain; charset=utf-8", "Not Found"},
+      {"/getResFile/..%5Cx", 404, "text/plain; charset=utf-8", "Not Found"},
+      {"/getVer", 200, "text/plain; charset=utf-8", R"({"ver":"1.6"})"},
+      {"/checkAlive", 200, "", ""},
+  };
+  for (const auto& e : cases) expectReply(c, e);
+}
+
+TEST(RouterTest, AnyMethodReachesTheSameHandler) {
+  TestServer s;
+  auto c = s.client();
+  auto page = c.Post("/", "x=1", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("<html"), std::string::npos);
+  auto ver = c.Put("/getVer", "", "text/plain");
+  ASSERT_TRUE(ver);
+  EXPECT_EQ(ver->body, R"({"ver":"1.6"})");
+}
+
+TEST(RouterTest, RedirectsUncleanPathsKeepingTheQuery) {
+  TestServer s;
+  auto c = s.client();
+  const std::pair<std::string, std::string> cases[] = {
+      {"//getVer", "/getVer"},
+      {"/a/./b/", "/a/b/"},
+      {"/a/../getVer?x=1&y", "/getVer?x=1&y"},
+      {"/%2e%2e/x", "/x"},
+  };
+  for (const auto& [path, location] : cases) {
+    SCOPED_TRACE(path);
+    auto res = c.Get(path);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 301);
+    EXPECT_EQ(res->get_header_value("Location"), location);
+    EXPECT_EQ(res->get_header_value("Cache-Control"), "no-cache");
+  }
+}
+
+TEST(GuardTest, RefusesForeignHostsOriginsAndCrossSiteFetches) {
+  bool shutdownCalled = false;
+  Settings settings;
+  settings.shutdown = [&] { shutdownCalled = true; };
+  TestServer s(settings);
+  auto c = s.client();
+  const std::string own = "http://127.0.0.1:" + std::to_string(s.port());
+  // The Host check covers every path, the page included.
+  expectReply(c, {"/", 403, "text/plain; charset=utf-8", "Bad Request"}, {{"Host", "evil.example:" + std::to_string(s.port())}});
+  expectReply(c, {"/", 403, "text/plain; charset=utf-8", "Bad Request"}, {{"Host", "127.0.0.1:1"}});
+  expectReply(c, {"/getVer", 200, "text/plain; charset=utf-8", R"({"ver":"1.6"})"},
+              {{"Host", "localhost:" + std::to_string(s.port())}, {"Origin", "http://evil.example"}});
+
+  const httplib::Headers refused[] = {
+      {{"Origin", "http://evil.example"}},
+      {{"Origin", "http://127.0.0.1:1"}},
+      {{"Origin", "null"}},
+      {{"Sec-Fetch-Site", "cross-site"}},
+      {{"Sec-Fetch-Site", "same-site"}},
+  };
+  for (const auto& headers : refused) {
+    for (const char* path : {"/shutdown", "/getResult", "/getResFile/x", "/uploadXML", "/saveData", "/getProgress"}) {
+      expectReply(c, {path, 403, "text/plain; charset=utf-8", "Bad Request"}, headers);
+    }
+  }
+  EXPECT_FALSE(shutdownCalled);
+
+  expectReply(c, {"/shutdown", 200, "", ""}, {{"Origin", own}, {"Sec-Fetch-Site", "same-origin"}});
+  for (int i = 0; i < 100 && !shutdownCalled; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(shutdownCalled);
+}
+
+TEST(GetResultTest, ReadsTheReducedNameOrAnswersEmpty) {
+  TestServer s;
+  writeWorkFile(s, "c.tmp", "[{\"origin_html\":\"a\",\"html\":\"b\"}]");
+  auto c = s.client();
+  const Expected cases[] = {
+      {"/getResult", 200, "", ""},
+      {"/getResult?resfile=missing.tmp", 200, "", ""},
+      {"/getResult?resfile=..", 200, "", ""},
+      {"/getResult?resfile=c.tmp%00", 200, "", ""},
+      {"/getResult?resfile=a/b/c.tmp", 200, "text/plain; charset=utf-8", "[{\"origin_html\":\"a\",\"html\":\"b\"}]"},
+      {"/getResult?resfile=C:c.tmp", 200, "text/plain; charset=utf-8", "*"},
+      {"/getResult?resfile=x%5Cc.tmp", 200, "text/plain; charset=utf-8", "*"},
+      {"/getProgress?resfile=c", 200, "", ""},
+  };
+  for (const auto& e : cases) expectReply(c, e);
+
+  auto posted = c.Post("/getResult", "resfile=c.tmp", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->body.size(), 32u);
+}
+
+TEST(GetResFileTest, ServesCheckedFilesByTheirRawName) {
+  TestServer s;
+  writeWorkFile(s, "movie_checked.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\n안녕\r\n");
+  writeWorkFile(s, "a+b c.xml", "<x/>");
+  writeWorkFile(s, "blob", std::string("\x00\x01\x02", 3));
+  writeWorkFile(s, "notes", "plain words\n");
+  auto c = s.client();
+  const std::string text = "text/plain; charset=utf-8";
+  const Expected cases[] = {
+      {"/getResFile/movie_checked.srt", 200, text, "*"},
+      {"/getResFile/a+b%20c.xml", 200, "text/xml; charset=utf-8", "<x/>"},
+      {"/getResFile/blob", 200, "application/octet-stream", "*"},
+      {"/getResFile/notes", 200, text, "plain words\n"},
+      {"/getResFile/", 404, text, "404 page not found\n"},
+      {"/getResFile/missing.srt", 404, text, "404 page not found\n"},
+      {"/getResFile/movie_checked.srt?v=1", 404, text, "404 page not found\n"},
+      {"/getResFile/notes%00", 404, text, "404 page not found\n"},
+      {"/getResFile/a/b", 404, text, "bad request\n"},
+      {"/getResFile/a%2Fb", 404, text, "bad request\n"},
+      {"/getResFile/%zz", 404, text, "bad request\n"},
+  };
+  for (const auto& e : cases) expectReply(c, e);
+  auto res = c.Get("/getResFile/a%2Fb");
+  EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
+}
+
+TEST(GetResFileTest, AnswersRangesAndConditionalRequests) {
+  TestServer s;
+  writeWorkFile(s, "data.json", std::string(100, 'x'));
+  auto c = s.client();
+
+  auto clamped = c.Get("/getResFile/data.json", {{"Range", "bytes=90-200"}});
+  ASSERT_TRUE(clamped);
+  EXPECT_EQ(clamped->status, 206);
+  EXPECT_EQ(clamped->get_header_value("Content-Range"), "bytes 90-99/100");
+  EXPECT_EQ(clamped->body.size(), 10u);
+
+  auto suffix = c.Get("/getResFile/data.json", {{"Range", "bytes=-5"}});
+  EXPECT_EQ(suffix->get_header_value("Content-Range"), "bytes 95-99/100");
+
+  auto past = c.Get("/getResFile/data.json", {{"Range", "bytes=200-"}});
+  EXPECT_EQ(past->status, 416);
+  EXPECT_EQ(past->get_header_value("Content-Range"), "bytes */100");
+
+  auto full = c.Get("/getResFile/data.json");
+  const std::string modified = full->get_header_value("Last-Modified");
+  ASSERT_FALSE(modified.empty());
+  EXPECT_EQ(c.Get("/getResFile/data.json", {{"If-Modified-Since", modified}})->status, 304);
+  EXPECT_EQ(c.Get("/getResFile/data.json", {{"If-Modified-Since", "Mon, 01 Jan 2001 00:00:00 GMT"}})->status, 200);
+
+  auto stale = c.Get("/getResFile/data.json", {{"Range", "bytes=0-9"}, {"If-Range", "Mon, 01 Jan 2001 00:00:00 GMT"}});
+  EXPECT_EQ(stale->status, 200);
+  EXPECT_EQ(stale->body.size(), 100u);
+  auto fresh = c.Get("/getResFile/data.json", {{"Range", "bytes=0-9"}, {"If-Range", modified}});
+  EXPECT_EQ(fresh->status, 206);
+}
+
+TEST(UploadTest, WithoutAPassportKeyAnswersEmptyAndStoresNothing) {
+  speller::ServiceSettings settings;
+  settings.origin = "https://127.0.0.1:1";  // nothing listens there
+  speller::setServiceSettings(settings);
+  speller::initDice();
+  TestServer s;
+  auto c = s.client();
+  httplib::MultipartFormDataItems items = {
+      {"uploadFile", "1\n00:00:01,000 --> 00:00:02,000\nhi\n", "movie.srt", "application/octet-stream"},
+      {"workType", "srt", "", ""},
+  };
+  auto res = c.Post("/uploadXML", items);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->body, "");
+  EXPECT_TRUE(std::filesystem::is_empty(s.work()));
+}
+
+TEST(UploadTest, RefusesBodiesOverTheCapAndKeepsServing) {
+  TestServer s;
+  auto c = s.client();
+  const size_t size = (size_t{256} << 20) + 1;
+  const std::string block(1 << 20, 'a');
+  auto res = c.Post(
+      "/uploadXML", size,
+      [&](size_t offset, size_t length, httplib::DataSink& sink) {
+        sink.write(block.data(), std::min({length, block.size(), size - offset}));
+        return true;
+      },
+      "application/x-www-form-urlencoded");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 413);
+  EXPECT_EQ(res->body, "Request Entity Too Large");
+  EXPECT_EQ(res->get_header_value("Cache-Control"), "no-cache");
+  EXPECT_TRUE(std::filesystem::is_empty(s.work()));
+  EXPECT_EQ(s.client().Get("/getVer")->status, 200);
+}
+
+TEST(SaveDataTest, UnknownWorkTypeAndOversizedFormsAnswerNull) {
+  TestServer s;
+  auto c = s.client();
+  auto unknown = c.Post("/saveData", "fname=movie.srt&saveData=%5B%5D&workType=SRT", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->body, "null");
+  // Over the field limit the form arrives empty: no work type, so null.
+  std::string big = "workType=srt&fname=movie.srt&saveData=" + std::string((size_t{10} << 20), 'a');
+  auto oversized = c.Post("/saveData", big, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(oversized);
+  EXPECT_EQ(oversized->body, "null");
+  EXPECT_TRUE(std::filesystem::is_empty(s.work()));
+}
+
+TEST(ServerTest, IdleKeepAliveConnectionsDoNotBlockOthers) {
+  TestServer s;
+  std::vector<std::unique_ptr<httplib::Client>> idle;
+  for (int i = 0; i < 12; ++i) {
+    auto c = std::make_unique<httplib::Client>("127.0.0.1", s.port());
+    c->set_keep_alive(true);
+    ASSERT_TRUE(c->Get("/checkAlive"));
+    idle.push_back(std::move(c));
+  }
+  auto c = s.client();
+  c.set_read_timeout(2, 0);
+  auto res = c.Get("/getVer");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+}
+
+}  // namespace
+}  // namespace server
