@@ -5,11 +5,13 @@ list(APPEND DOCUMENTS_SOURCES
   decode.cpp
   euc_kr_index.cpp
   save_json.cpp
+  smi.cpp
   srt.cpp
   tag_stripper.cpp)
 list(APPEND DOCUMENTS_TESTS
   checked_file_test.cpp
   decode_test.cpp
   save_json_test.cpp
+  smi_test.cpp
   srt_test.cpp
   tag_stripper_test.cpp)

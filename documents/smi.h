@@ -1,0 +1,76 @@
+// SMI (SAMI) documents: reading, the eligible texts, writing, and the upload
+// procedure and saver of the work type "smi".
+//
+// A document is handled as text, not parsed as markup. Reading cuts it at
+// the first "<BODY>" (else "<body>") and the first "</BODY>" (else "</body>")
+// after it into header, body and footer, and the body into sync blocks: each
+// keeps its sync tag ("<SYNC" or "<sync" to the next ">") and P tag ("<P" or
+// "<p" to the next ">") exactly as written, and its text with each "<br>" as
+// the line-break mark U+21B5, markup stripped, CR and LF removed. Each search
+// for a tag takes the upper-case form when it occurs anywhere in the rest of
+// the body, else the lower-case one. The last block's text is read the same
+// way, and its raw text is kept too, so that it is written back as it stood
+// unless it gets a new value. Blocks whose text holds "&nbsp" blank the
+// screen and are not eligible.
+// Writing: header, then per block sync tag, P tag, text ("<br>" for each
+// mark; the last block's raw text when unchanged) and CR LF, then footer.
+// Errors: "<body> not found", "</body> not found", "Bad Syntex sync closer
+// error", "Bad Syntex P tag not found", "Bad Syntex p tag close error".
+// Reading and writing are pure; the procedures touch the work folder (no
+// locks) and start the check job.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace documents {
+
+struct smiSync {
+  std::string Sync;  // the sync start tag as written
+  std::string PTag;  // the paragraph start tag as written
+  std::string Text;  // line breaks as U+21B5, markup stripped, no CR or LF
+  // The last block's text as it stands in the body; written back in place of
+  // Text until the block gets a new value (setText).
+  std::optional<std::string> rawText;
+
+  bool eligible() const;  // no "&nbsp" in the text
+  void setText(std::string text);
+};
+
+struct smiParser {
+  std::string header;  // up to and including the body start tag
+  std::string body;    // between the body tags
+  std::string footer;  // from the body end tag to the end
+  std::vector<smiSync> subs;
+
+  // Cuts body into subs.
+  [[nodiscard]] base::Result<void> parsingBody();
+  // The document as text.
+  std::string getResult() const;
+};
+
+[[nodiscard]] base::Result<smiParser> newSMIParser(std::string_view text);
+
+// The eligible texts of a decoded document, in order.
+[[nodiscard]] base::Result<std::vector<std::string>> smiEligibleTexts(std::string_view utf8Text);
+
+// Starts the check job for the eligible texts and returns their number; 0,
+// and no job, when the document cannot be read or has none.
+int smiSUBProc(std::string_view utf8Text, const std::string& uploadName,
+               const std::string& passportKey);
+
+// Reads work/<uploadName> decoded as the upload was, puts value i into
+// eligible block i (blocks without a value keep their text, surplus values
+// are ignored, blocks that are not eligible stay unchanged) and writes
+// work/<outputName> in UTF-8, with the UTF-8 mark in front when the upload
+// was EUC-KR. {"result":"OK","filename":outputName} or {"result":"ERR"}.
+std::map<std::string, std::string> saveSmiSUBData(std::string_view saveJson,
+                                                  const std::string& uploadName,
+                                                  const std::string& outputName);
+
+}  // namespace documents
