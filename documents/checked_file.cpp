@@ -2,6 +2,8 @@
 
 #include "base/file_io.h"
 #include "documents/decode.h"
+#include "documents/save_json.h"
+#include "speller/job.h"
 
 namespace documents {
 
@@ -21,6 +23,22 @@ base::Result<void> writeCheckedFile(const std::string& outputName, std::string_v
   marked = "\xEF\xBB\xBF";
   marked += content;
   return base::writeFileAtomic(base::workPath(outputName), marked);
+}
+
+base::Result<SaveInput> readSaveInput(std::string_view saveJson, const std::string& uploadName) {
+  auto values = parseSaveJson(saveJson);
+  if (!values) return std::unexpected(values.error());
+  auto upload = readStoredUpload(uploadName);
+  if (!upload) return std::unexpected(upload.error());
+  return SaveInput{std::move(*values), std::move(*upload)};
+}
+
+int startCheck(base::Result<std::vector<std::string>> texts, const std::string& uploadName,
+               const std::string& passportKey) {
+  if (!texts || texts->empty()) return 0;
+  int count = static_cast<int>(texts->size());
+  speller::startSpellCheck(std::move(*texts), uploadName, passportKey);
+  return count;
 }
 
 std::map<std::string, std::string> saveOkReply(const std::string& outputName) {

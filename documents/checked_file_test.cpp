@@ -20,11 +20,18 @@ TEST_F(CheckedFileTest, ReadsTheStoredUploadDecodedAndTellsWhetherItNeedsAMark) 
     std::string text;
     bool needsMark;
   } cases[] = {
-      {"\xEF\xBB\xBF" "가", "\xEF\xBB\xBF" "가", false},
+      {"\xEF\xBB\xBF"
+       "가",
+       "\xEF\xBB\xBF"
+       "가",
+       false},
       {"가", "가", false},
       {"ab", "ab", false},
       {"\xB0\xA1", "가", true},
-      {std::string("\xFF\xFE\x00\xAC", 4), "\xEF\xBB\xBF" "가", false},
+      {std::string("\xFF\xFE\x00\xAC", 4),
+       "\xEF\xBB\xBF"
+       "가",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -41,12 +48,14 @@ TEST_F(CheckedFileTest, ReadsTheStoredUploadDecodedAndTellsWhetherItNeedsAMark) 
 
 TEST_F(CheckedFileTest, WritesTheCheckedFileWithOrWithoutMark) {
   ASSERT_TRUE(writeCheckedFile("a_checked.srt", "가", true).has_value());
-  EXPECT_EQ(workFile("a_checked.srt"), "\xEF\xBB\xBF" "가");
+  EXPECT_EQ(workFile("a_checked.srt"),
+            "\xEF\xBB\xBF"
+            "가");
   ASSERT_TRUE(writeCheckedFile("a_checked.srt", "x", false).has_value());
   EXPECT_EQ(workFile("a_checked.srt"), "x");
-  EXPECT_EQ(std::filesystem::status("work/a_checked.srt").permissions() &
-                std::filesystem::perms::all,
-            std::filesystem::perms(0644));
+  EXPECT_EQ(
+      std::filesystem::status("work/a_checked.srt").permissions() & std::filesystem::perms::all,
+      std::filesystem::perms(0644));
   EXPECT_FALSE(writeCheckedFile("no/such/dir.srt", "x", false).has_value());
 }
 

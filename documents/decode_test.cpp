@@ -104,12 +104,16 @@ TEST(DecodeTest, EucKrEdgeCases) {
       {"\xA1\xA1", "\xE3\x80\x80"},
       {"abc", "abc"},
       {"\x80", kFffd},
-      {"\xFF" "a", kFffd + "a"},
+      {"\xFF"
+       "a",
+       kFffd + "a"},
       {"a\xB0", "a" + kFffd},  // lead byte at the end
       // Unmapped pairs: an ASCII second byte is decoded by itself.
       {"\x81\x5B", kFffd + "["},
       {"\xB0\x40", kFffd + "@"},
-      {"\xC9\xA1" "a", kFffd + "a"},
+      {"\xC9\xA1"
+       "a",
+       kFffd + "a"},
       {"\xFE\xFE", kFffd},
       {"\xB0\x80", kFffd},
       {"\xB0\xFF", kFffd},
@@ -163,8 +167,7 @@ TEST(DecodeTest, EveryMappedPairAgreesWithIconvCp949) {
 class DecodeFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kavel_decode_" + std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() / ("kavel_decode_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -29,11 +29,11 @@ TEST(SaveJsonTest, ReadsTheValuesInOrder) {
 }
 
 TEST(SaveJsonTest, RefusesWhatIsNoSuchList) {
-  for (const char* json : {"", "null", "{}", R"({"value":"a"})", "[1]", R"(["a"])",
-                           R"([{"value":1}])", R"([{"idx":"0","value":"a"}])",
-                           R"([{"idx":1.5,"value":"a"}])",
-                           R"([{"idx":18446744073709551615,"value":"a"}])",
-                           R"([{"value":"a"}] x)", "[{\"value\":\"a\"}"}) {
+  for (const char* json :
+       {"", "null", "{}", R"({"value":"a"})", "[1]", R"(["a"])", R"([{"value":1}])",
+        R"([{"idx":"0","value":"a"}])", R"([{"idx":1.5,"value":"a"}])",
+        R"([{"idx":18446744073709551615,"value":"a"}])", R"([{"value":"a"}] x)",
+        "[{\"value\":\"a\"}"}) {
     SCOPED_TRACE(json);
     auto got = parseSaveJson(json);
     ASSERT_FALSE(got.has_value());

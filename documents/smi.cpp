@@ -1,10 +1,8 @@
 #include "documents/smi.h"
 
 #include "documents/checked_file.h"
-#include "documents/save_json.h"
 #include "documents/srt.h"
 #include "documents/tag_stripper.h"
-#include "speller/job.h"
 
 namespace documents {
 namespace {
@@ -137,29 +135,25 @@ base::Result<std::vector<std::string>> smiEligibleTexts(std::string_view utf8Tex
 
 int smiSUBProc(std::string_view utf8Text, const std::string& uploadName,
                const std::string& passportKey) {
-  auto texts = smiEligibleTexts(utf8Text);
-  if (!texts || texts->empty()) return 0;
-  int count = static_cast<int>(texts->size());
-  speller::startSpellCheck(std::move(*texts), uploadName, passportKey);
-  return count;
+  return startCheck(smiEligibleTexts(utf8Text), uploadName, passportKey);
 }
 
 std::map<std::string, std::string> saveSmiSUBData(std::string_view saveJson,
                                                   const std::string& uploadName,
                                                   const std::string& outputName) {
-  auto values = parseSaveJson(saveJson);
-  if (!values) return saveErrReply();
-  auto upload = readStoredUpload(uploadName);
-  if (!upload) return saveErrReply();
-  auto doc = newSMIParser(upload->text);
+  auto input = readSaveInput(saveJson, uploadName);
+  if (!input) return saveErrReply();
+  std::vector<std::string>& values = input->values;
+  auto doc = newSMIParser(input->upload.text);
   if (!doc) return saveErrReply();
   size_t i = 0;
   for (auto& s : doc->subs) {
     if (!s.eligible()) continue;
-    if (i < values->size()) s.setText(std::move((*values)[i]));
+    if (i < values.size()) s.setText(std::move(values[i]));
     ++i;
   }
-  if (!writeCheckedFile(outputName, doc->getResult(), upload->needsMark)) return saveErrReply();
+  if (!writeCheckedFile(outputName, doc->getResult(), input->upload.needsMark))
+    return saveErrReply();
   return saveOkReply(outputName);
 }
 

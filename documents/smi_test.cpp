@@ -145,9 +145,9 @@ TEST_F(SmiSaveTest, PutsValuesIntoEligibleBlocksOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    EXPECT_EQ(saveSmiSUBData(c.json, "m.smi", "m_checked.smi"),
-              (std::map<std::string, std::string>{{"filename", "m_checked.smi"},
-                                                  {"result", "OK"}}));
+    EXPECT_EQ(
+        saveSmiSUBData(c.json, "m.smi", "m_checked.smi"),
+        (std::map<std::string, std::string>{{"filename", "m_checked.smi"}, {"result", "OK"}}));
     EXPECT_EQ(workFile("m_checked.smi"), c.written);
   }
 }

@@ -2,9 +2,7 @@
 
 #include "documents/checked_file.h"
 #include "documents/line_scanner.h"
-#include "documents/save_json.h"
 #include "documents/tag_stripper.h"
-#include "speller/job.h"
 
 namespace documents {
 namespace {
@@ -100,25 +98,21 @@ base::Result<std::vector<std::string>> srtEligibleTexts(std::string_view utf8Tex
 
 int srtSUBProc(std::string_view utf8Text, const std::string& uploadName,
                const std::string& passportKey) {
-  auto texts = srtEligibleTexts(utf8Text);
-  if (!texts || texts->empty()) return 0;
-  int count = static_cast<int>(texts->size());
-  speller::startSpellCheck(std::move(*texts), uploadName, passportKey);
-  return count;
+  return startCheck(srtEligibleTexts(utf8Text), uploadName, passportKey);
 }
 
 std::map<std::string, std::string> saveSrtSUBData(std::string_view saveJson,
                                                   const std::string& uploadName,
                                                   const std::string& outputName) {
-  auto values = parseSaveJson(saveJson);
-  if (!values) return saveErrReply();
-  auto upload = readStoredUpload(uploadName);
-  if (!upload) return saveErrReply();
-  auto doc = newSRTParser(upload->text);
+  auto input = readSaveInput(saveJson, uploadName);
+  if (!input) return saveErrReply();
+  std::vector<std::string>& values = input->values;
+  auto doc = newSRTParser(input->upload.text);
   if (!doc) return saveErrReply();
-  for (size_t i = 0; i < doc->subs.size() && i < values->size(); ++i)
-    doc->subs[i].Text = std::move((*values)[i]);
-  if (!writeCheckedFile(outputName, doc->getResult(), upload->needsMark)) return saveErrReply();
+  for (size_t i = 0; i < doc->subs.size() && i < values.size(); ++i)
+    doc->subs[i].Text = std::move(values[i]);
+  if (!writeCheckedFile(outputName, doc->getResult(), input->upload.needsMark))
+    return saveErrReply();
   return saveOkReply(outputName);
 }
 

@@ -111,7 +111,8 @@ TEST(SrtWriteTest, WritesEveryEntryWithCrLfAndBrForTheMark) {
 }
 
 TEST(SrtEligibleTextsTest, EveryEntryIsEligibleEmptyOnesIncluded) {
-  auto texts = srtEligibleTexts("1\n" + kTime1 + "\nA\n\n2\n" + kTime2 + "\n\n3\n" + kTime2 + "\nC");
+  auto texts =
+      srtEligibleTexts("1\n" + kTime1 + "\nA\n\n2\n" + kTime2 + "\n\n3\n" + kTime2 + "\nC");
   ASSERT_TRUE(texts.has_value());
   EXPECT_EQ(*texts, (std::vector<std::string>{"A", "", "C"}));
   EXPECT_EQ(srtEligibleTexts("").error().message, "data is empty");
@@ -120,8 +121,8 @@ TEST(SrtEligibleTextsTest, EveryEntryIsEligibleEmptyOnesIncluded) {
 
 using SrtSaveTest = WorkDirTest;
 
-const std::string kTwoEntries = "1\r\n" + kTime1 + "\r\n안녕<br>하세요\r\n\r\n2\r\n" + kTime2 +
-                                "\r\n<i>둘째</i>\r\n\r\n";
+const std::string kTwoEntries =
+    "1\r\n" + kTime1 + "\r\n안녕<br>하세요\r\n\r\n2\r\n" + kTime2 + "\r\n<i>둘째</i>\r\n\r\n";
 
 TEST_F(SrtSaveTest, PutsValuesIntoTheEntriesInOrder) {
   putWorkFile("movie.srt", kTwoEntries);
@@ -139,9 +140,9 @@ TEST_F(SrtSaveTest, PutsValuesIntoTheEntriesInOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    EXPECT_EQ(saveSrtSUBData(c.json, "movie.srt", "movie_checked.srt"),
-              (std::map<std::string, std::string>{{"filename", "movie_checked.srt"},
-                                                  {"result", "OK"}}));
+    EXPECT_EQ(
+        saveSrtSUBData(c.json, "movie.srt", "movie_checked.srt"),
+        (std::map<std::string, std::string>{{"filename", "movie_checked.srt"}, {"result", "OK"}}));
     EXPECT_EQ(workFile("movie_checked.srt"), c.written);
   }
 }
@@ -152,15 +153,16 @@ TEST_F(SrtSaveTest, EucKrAndUtf16UploadsComeOutWholeInUtf8) {
   const std::string expected =
       "1\r\n" + kTime1 + "\r\n고침\r\n\r\n2\r\n" + kTime2 + "\r\n둘째\r\n\r\n";
   // "1", time, "가", "", "2", time, "<i>둘째</i>" in EUC-KR.
-  const std::string euc = "1\r\n" + kTime1 + "\r\n\xB0\xA1\r\n\r\n2\r\n" + kTime2 +
-                          "\r\n<i>\xB5\xD1\xC2\xB0</i>\r\n";
+  const std::string euc =
+      "1\r\n" + kTime1 + "\r\n\xB0\xA1\r\n\r\n2\r\n" + kTime2 + "\r\n<i>\xB5\xD1\xC2\xB0</i>\r\n";
   putWorkFile("euc.srt", euc);
   EXPECT_EQ(saveSrtSUBData(oneValue, "euc.srt", "euc_checked.srt").at("result"), "OK");
   EXPECT_EQ(workFile("euc_checked.srt"), kMark + expected);
 
   std::string utf16 = "\xFF\xFE";
-  std::u16string units = u"1\r\n00:00:01,000 --> 00:00:02,500\r\n가\r\n\r\n2\r\n"
-                         u"00:00:03,000 --> 00:00:04,000\r\n둘째\r\n";
+  std::u16string units =
+      u"1\r\n00:00:01,000 --> 00:00:02,500\r\n가\r\n\r\n2\r\n"
+      u"00:00:03,000 --> 00:00:04,000\r\n둘째\r\n";
   for (char16_t u : units) {
     utf16 += static_cast<char>(u & 0xFF);
     utf16 += static_cast<char>(u >> 8);
@@ -175,9 +177,9 @@ TEST_F(SrtSaveTest, Utf8UploadKeepsExactlyItsMarkOrLackOfOne) {
     SCOPED_TRACE(mark.size());
     putWorkFile("u.srt", mark + kTwoEntries);
     EXPECT_EQ(saveSrtSUBData("[]", "u.srt", "u_checked.srt").at("result"), "OK");
-    EXPECT_EQ(workFile("u_checked.srt"),
-              mark + "1\r\n" + kTime1 + "\r\n안녕<br>하세요\r\n\r\n2\r\n" + kTime2 +
-                  "\r\n둘째\r\n\r\n");
+    EXPECT_EQ(
+        workFile("u_checked.srt"),
+        mark + "1\r\n" + kTime1 + "\r\n안녕<br>하세요\r\n\r\n2\r\n" + kTime2 + "\r\n둘째\r\n\r\n");
   }
 }
 

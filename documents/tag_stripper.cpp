@@ -46,7 +46,8 @@ size_t tagNameEnd(std::string_view s, size_t i) {
 
 Element elementOf(std::string_view name) {
   if (equalsIgnoreCase(name, "script") || equalsIgnoreCase(name, "style")) return Element::kRawText;
-  if (equalsIgnoreCase(name, "title") || equalsIgnoreCase(name, "textarea")) return Element::kRcData;
+  if (equalsIgnoreCase(name, "title") || equalsIgnoreCase(name, "textarea"))
+    return Element::kRcData;
   return Element::kNone;
 }
 

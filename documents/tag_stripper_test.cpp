@@ -46,16 +46,9 @@ TEST(TagStripperTest, MalformedMarkupEndsTheOutput) {
     std::string html;
     std::string text;
   } cases[] = {
-      {"a<b =x>c", "a"},
-      {"a<b x\"y=1>c", "a"},
-      {"a<b x'=1>c", "a"},
-      {"a<b x<y>c", "a"},
-      {"a<b", "a"},
-      {"a<b c=\"d>e", "a"},
-      {"a<b c=", "a"},
-      {"a<b c=d", "a"},
-      {"a<!-- b", "a"},
-      {"<i>x</i>y<b =1>z", "xy"},
+      {"a<b =x>c", "a"}, {"a<b x\"y=1>c", "a"},      {"a<b x'=1>c", "a"}, {"a<b x<y>c", "a"},
+      {"a<b", "a"},      {"a<b c=\"d>e", "a"},       {"a<b c=", "a"},     {"a<b c=d", "a"},
+      {"a<!-- b", "a"},  {"<i>x</i>y<b =1>z", "xy"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.html);
