@@ -35,7 +35,11 @@ constexpr std::array<Route, 7> kRoutes = {{
 void notFoundResponse(httplib::Response& res) { textReply(res, 404, "Not Found"); }
 
 void serveStatic(const Settings& settings, const httplib::Request& req, httplib::Response& res) {
-  if (settings.devWeb) return serveFile(req, res, "./www" + req.path);
+  if (settings.devWeb) {
+    std::string path = "./www" + req.path;
+    if (path.ends_with('/')) path += "index.html";
+    return serveFile(req, res, path);
+  }
   std::string key = "www" + req.path;
   if (key == "www/") key = "www/index.html";
   const auto& files = www::embeddedFiles();
