@@ -1,0 +1,143 @@
+// Shared pieces of the browser tests: Debian's Chromium driven by
+// playwright-core, the work page of a real Kavel, and the page's dialogs.
+//
+//   const browser = await launchBrowser();
+//   const { page, dialogs } = await openWorkPage(browser, kavel.url);
+//   await chooseWorkType(page, 'srt');
+//   await page.setInputFiles('#upload-xml-file', file);
+//   await waitForReview(page, 3);
+//   dialogs.messages          // every alert/confirm text so far, in order
+//   dialogs.decline(1)        // the next confirm is declined
+//
+// Chromium runs headless with an empty profile of its own and without
+// background traffic; --no-sandbox because CI runs as root.
+import { chromium } from 'playwright-core';
+import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startKavel } from '../lib/kavel.mjs';
+
+export const chromiumPath = '/usr/bin/chromium';
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'kavel-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: true,
+    acceptDownloads: true,
+    viewport: { width: 1280, height: 800 },
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Answers the page's alert and confirm boxes: confirms are accepted unless a
+// decline was asked for. The texts are kept in order.
+export function watchDialogs(page) {
+  const dialogs = {
+    messages: [],
+    beforeUnload: 0,
+    stayOnLeave: false,
+    declines: 0,
+    decline(n = 1) {
+      dialogs.declines += n;
+    },
+    clear() {
+      dialogs.messages.length = 0;
+    },
+  };
+  page.on('dialog', async (dialog) => {
+    if (dialog.type() === 'beforeunload') {
+      dialogs.beforeUnload += 1;
+      await (dialogs.stayOnLeave ? dialog.dismiss() : dialog.accept());
+      return;
+    }
+    dialogs.messages.push(dialog.message());
+    if (dialog.type() === 'confirm' && dialogs.declines > 0) {
+      dialogs.declines -= 1;
+      await dialog.dismiss();
+    } else {
+      await dialog.accept();
+    }
+  });
+  return dialogs;
+}
+
+export async function openWorkPage(browser, url, { clock = false } = {}) {
+  const page = await browser.context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  const dialogs = watchDialogs(page);
+  if (clock) await page.clock.install();
+  await page.goto(url + '/');
+  await page.waitForFunction(() => document.getElementById('title-ver').textContent.endsWith('v1.6'));
+  return { page, dialogs, errors };
+}
+
+const workTypeLabels = { app: '프리미어 XML', fcp: '파이널컷 XML', smi: 'SMI 자막', srt: 'SRT 자막' };
+
+// The radios are drawn by Spectre over a hidden input: click the label.
+export async function chooseWorkType(page, type) {
+  await page.locator('label.form-checkbox', { hasText: workTypeLabels[type] }).click();
+}
+
+export async function upload(page, type, file) {
+  await chooseWorkType(page, type);
+  await page.setInputFiles('#upload-xml-file', file);
+}
+
+export async function waitForReview(page, lines, timeout = 60_000) {
+  await page.waitForFunction((n) => window.subCnt === n && document.getElementById(`sub-edit-${n - 1}`) !== null,
+    lines, { timeout });
+}
+
+export async function waitUntil(condition, timeout = 30_000, what = 'condition') {
+  const until = Date.now() + timeout;
+  while (!(await condition())) {
+    if (Date.now() > until) throw new Error(`timed out waiting for ${typeof what === 'function' ? what() : what}`);
+    await sleep(50);
+  }
+}
+
+export async function waitForMessage(dialogs, text, timeout = 30_000) {
+  await waitUntil(() => dialogs.messages.includes(text), timeout,
+    () => `the dialog "${text}" (saw ${JSON.stringify(dialogs.messages)})`);
+}
+
+export async function editValues(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('[class="sub_input"]'), (e) => e.value));
+}
+
+// Starts Kavel, waiting while another test (of this or another checkout)
+// still holds the port.
+export async function startKavelWhenFree(options) {
+  const until = Date.now() + 300_000;
+  for (;;) {
+    try {
+      return await startKavel(options);
+    } catch (e) {
+      if (!/already serves/.test(e.message) || Date.now() > until) throw e;
+    }
+  }
+}
+
+export function artifactsDir() {
+  const dir = process.env.KAVEL_ARTIFACTS || join(tmpdir(), 'kavel-artifacts');
+  mkdirSync(dir, { recursive: true });
+  return dir;
+}
