@@ -2,11 +2,16 @@
 
 #include <array>
 
+#include "documents/smi.h"
+#include "documents/srt.h"
 
 namespace server {
 namespace {
 
-constexpr std::array<DocumentKind, 0> kKinds = {};
+constexpr std::array kKinds = {
+    DocumentKind{"smi", documents::smiSUBProc, documents::saveSmiSUBData, "%s_checked.smi"},
+    DocumentKind{"srt", documents::srtSUBProc, documents::saveSrtSUBData, "%s_checked.srt"},
+};
 
 }  // namespace
 

@@ -1,0 +1,51 @@
+#include "server/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "server/test_server.h"
+
+namespace server {
+namespace {
+
+TEST(DispatchTest, WorkTypesAreExactAndNameTheOutput) {
+  struct Case {
+    std::string workType, base, output;
+  } cases[] = {
+      {"srt", "movie.final", "movie.final_checked.srt"},
+      {"srt", "", "_checked.srt"},
+      {"smi", "movie", "movie_checked.smi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.workType + " " + c.base);
+    const DocumentKind* kind = findDocumentKind(c.workType);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(outputName(*kind, c.base), c.output);
+  }
+  for (const char* none : {"", "SRT", "srt ", "sr", "txt"}) {
+    EXPECT_EQ(findDocumentKind(none), nullptr) << none;
+  }
+}
+
+TEST(DispatchTest, SaveKeepsOnlyTheLastPathElementOfTheName) {
+  TestServer s;
+  std::ofstream(s.work() / "movie.final.srt") << "1\n00:00:01,000 --> 00:00:02,000\nold\n";
+  auto c = s.client();
+  auto res = c.Post("/saveData",
+                    "fname=C%3A%5Cclips%5Cmovie.final.srt&workType=srt&saveData=%5B%7B%22idx%22%3A0%2C%22value%22%3A%22new%22%7D%5D",
+                    "application/x-www-form-urlencoded");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->body, R"({"filename":"movie.final_checked.srt","result":"OK"})");
+  EXPECT_EQ(res->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+  EXPECT_TRUE(std::filesystem::exists(s.work() / "movie.final_checked.srt"));
+
+  auto missing = c.Post("/saveData", "fname=none.srt&workType=srt&saveData=%5B%5D", "application/x-www-form-urlencoded");
+  EXPECT_EQ(missing->body, R"({"result":"ERR"})");
+  auto badName = c.Post("/saveData", "fname=..&workType=srt&saveData=%5B%5D", "application/x-www-form-urlencoded");
+  EXPECT_EQ(badName->body, R"({"result":"ERR"})");
+}
+
+}  // namespace
+}  // namespace server
