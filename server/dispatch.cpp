@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "documents/finalcut.h"
+#include "documents/premiere.h"
 #include "documents/smi.h"
 #include "documents/srt.h"
 
@@ -9,6 +11,9 @@ namespace server {
 namespace {
 
 constexpr std::array kKinds = {
+    DocumentKind{"app", documents::premiereXMLProc, documents::savePremiereData, "%s_checked.xml"},
+    DocumentKind{"fcp", documents::finalcutXMLProc, documents::saveFinalcutData,
+                 "%s_checked.fcpxml"},
     DocumentKind{"smi", documents::smiSUBProc, documents::saveSmiSUBData, "%s_checked.smi"},
     DocumentKind{"srt", documents::srtSUBProc, documents::saveSrtSUBData, "%s_checked.srt"},
 };
