@@ -1,6 +1,5 @@
 #include "documents/smi.h"
 
-#include "documents/checked_file.h"
 #include "documents/srt.h"
 #include "documents/tag_stripper.h"
 
@@ -131,30 +130,6 @@ base::Result<std::vector<std::string>> smiEligibleTexts(std::string_view utf8Tex
   for (auto& s : doc->subs)
     if (s.eligible()) texts.push_back(std::move(s.Text));
   return texts;
-}
-
-int smiSUBProc(std::string_view utf8Text, const std::string& uploadName,
-               const std::string& passportKey) {
-  return startCheck(smiEligibleTexts(utf8Text), uploadName, passportKey);
-}
-
-std::map<std::string, std::string> saveSmiSUBData(std::string_view saveJson,
-                                                  const std::string& uploadName,
-                                                  const std::string& outputName) {
-  auto input = readSaveInput(saveJson, uploadName);
-  if (!input) return saveErrReply();
-  std::vector<std::string>& values = input->values;
-  auto doc = newSMIParser(input->upload.text);
-  if (!doc) return saveErrReply();
-  size_t i = 0;
-  for (auto& s : doc->subs) {
-    if (!s.eligible()) continue;
-    if (i < values.size()) s.setText(std::move(values[i]));
-    ++i;
-  }
-  if (!writeCheckedFile(outputName, doc->getResult(), input->upload.needsMark))
-    return saveErrReply();
-  return saveOkReply(outputName);
 }
 
 }  // namespace documents

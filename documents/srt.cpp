@@ -1,6 +1,5 @@
 #include "documents/srt.h"
 
-#include "documents/checked_file.h"
 #include "documents/line_scanner.h"
 #include "documents/tag_stripper.h"
 
@@ -94,26 +93,6 @@ base::Result<std::vector<std::string>> srtEligibleTexts(std::string_view utf8Tex
   texts.reserve(doc->subs.size());
   for (auto& s : doc->subs) texts.push_back(std::move(s.Text));
   return texts;
-}
-
-int srtSUBProc(std::string_view utf8Text, const std::string& uploadName,
-               const std::string& passportKey) {
-  return startCheck(srtEligibleTexts(utf8Text), uploadName, passportKey);
-}
-
-std::map<std::string, std::string> saveSrtSUBData(std::string_view saveJson,
-                                                  const std::string& uploadName,
-                                                  const std::string& outputName) {
-  auto input = readSaveInput(saveJson, uploadName);
-  if (!input) return saveErrReply();
-  std::vector<std::string>& values = input->values;
-  auto doc = newSRTParser(input->upload.text);
-  if (!doc) return saveErrReply();
-  for (size_t i = 0; i < doc->subs.size() && i < values.size(); ++i)
-    doc->subs[i].Text = std::move(values[i]);
-  if (!writeCheckedFile(outputName, doc->getResult(), input->upload.needsMark))
-    return saveErrReply();
-  return saveOkReply(outputName);
 }
 
 }  // namespace documents

@@ -6,7 +6,9 @@ list(APPEND DOCUMENTS_SOURCES
   euc_kr_index.cpp
   save_json.cpp
   smi.cpp
+  smi_procs.cpp
   srt.cpp
+  srt_procs.cpp
   tag_stripper.cpp)
 list(APPEND DOCUMENTS_TESTS
   checked_file_test.cpp
