@@ -1,0 +1,26 @@
+// One GET request to the outside service with libcurl, as the client makes
+// it: the browser-like header set in a fixed order, a referer, the time
+// limits of ServiceSettings, redirects (up to 10) and the extra CA bundle.
+// libcurl is set up at the first request, not at start-up.
+//
+// Thread-safety: any number of requests may run at once; they share a pool
+// of open connections (guarded by the share handle's own locks) and nothing
+// else.
+#pragma once
+
+#include <string>
+
+#include "base/error.h"
+
+namespace speller {
+
+struct HttpReply {
+  std::string body;  // as it came, never unpacked
+  std::string contentEncoding;  // first value of content-encoding, or ""
+};
+
+// Errors: libcurl's text for a request that cannot be made, fails on the way
+// or runs out of time; the CA file's read error.
+[[nodiscard]] base::Result<HttpReply> httpGet(const std::string& url, const std::string& referer);
+
+}  // namespace speller

@@ -1,0 +1,162 @@
+#include <curl/curl.h>
+
+#include <array>
+#include <memory>
+#include <mutex>
+
+#include "base/file_io.h"
+#include "speller/http_get.h"
+#include "speller/service_settings.h"
+
+namespace speller {
+namespace {
+
+// Headers 1 to 7 of every request, in the order they go out.
+constexpr const char* kHeaders[] = {
+    "accept: application/json, text/plain, */*",
+    "accept-encoding: gzip, deflate, br",
+    "accept-language: en-US,en;q=0.9,ko;q=0.8",
+    "sec-fetch-mode: cors",
+    "sec-fetch-site: same-origin",
+    "user-agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like "
+    "Gecko) Chrome/117.0.0.0 Safari/537.36",
+    "x-accept-language: ko-KR",
+};
+
+// The connection pool shared by all requests: keep-alive connections and
+// TLS sessions are reused across handles; cookies are not shared.
+class SharedPool {
+ public:
+  SharedPool() {
+    share_ = curl_share_init();
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &SharedPool::lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &SharedPool::unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  }
+  CURLSH* handle() const { return share_; }
+
+ private:
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+    static_cast<SharedPool*>(self)->mutexes_[index(data)].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* self) {
+    static_cast<SharedPool*>(self)->mutexes_[index(data)].unlock();
+  }
+  static size_t index(curl_lock_data data) {
+    return static_cast<size_t>(data) < CURL_LOCK_DATA_LAST ? static_cast<size_t>(data) : 0;
+  }
+
+  CURLSH* share_ = nullptr;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes_;
+};
+
+// Set up at the first request; lives until the process ends (jobs may still
+// run on detached threads then, so it is never torn down).
+SharedPool& pool() {
+  static std::once_flag once;
+  static SharedPool* shared = nullptr;
+  std::call_once(once, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    shared = new SharedPool();
+  });
+  return *shared;
+}
+
+// The system's bundle followed by the extra one. A CA blob takes the place
+// of the default bundle file instead of adding to it, so the blob carries
+// both. Built once per extra bundle.
+std::shared_ptr<const std::string> trustBundle(const std::string& extra) {
+  static std::mutex mutex;
+  static std::string cachedExtra;  // guarded by mutex
+  static std::shared_ptr<const std::string> cached;  // guarded by mutex
+  std::lock_guard lock(mutex);
+  if (cached && cachedExtra == extra) return cached;
+  std::string bundle;
+  const char* system = curl_version_info(CURLVERSION_NOW)->cainfo;
+  if (system != nullptr) {
+    if (auto pem = base::readFile(system)) bundle = std::move(*pem) + "\n";
+  }
+  bundle += extra;
+  cachedExtra = extra;
+  cached = std::make_shared<const std::string>(std::move(bundle));
+  return cached;
+}
+
+struct EasyDeleter {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* out) {
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+base::Result<HttpReply> curlError(CURLcode code, const char* detail) {
+  std::string message = curl_easy_strerror(code);
+  if (detail != nullptr && detail[0] != '\0') message += std::string(": ") + detail;
+  return base::fail(base::ErrorCode::kNetwork, std::move(message));
+}
+
+}  // namespace
+
+base::Result<HttpReply> httpGet(const std::string& url, const std::string& referer) {
+  SharedPool& shared = pool();
+  auto ca = extraCaBundle();
+  if (!ca) return std::unexpected(ca.error());
+  ServiceSettings settings = serviceSettings();
+
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) return base::fail(base::ErrorCode::kInternal, "cannot start HTTP client");
+  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  for (const char* header : kHeaders) {
+    curl_slist* grown = curl_slist_append(headers.get(), header);
+    if (grown == nullptr) return base::fail(base::ErrorCode::kInternal, "out of memory");
+    headers.release();
+    headers.reset(grown);
+  }
+  std::string refererHeader = "referer: " + referer;
+  curl_slist* grown = curl_slist_append(headers.get(), refererHeader.c_str());
+  if (grown == nullptr) return base::fail(base::ErrorCode::kInternal, "out of memory");
+  headers.release();
+  headers.reset(grown);
+
+  HttpReply reply;
+  char errorText[CURL_ERROR_SIZE] = "";
+  CURL* h = easy.get();
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.requestTimeout.count()));
+  curl_easy_setopt(h, CURLOPT_SHARE, shared.handle());
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply.body);
+  std::shared_ptr<const std::string> bundle;  // outlives the request
+  if (*ca) {
+    bundle = trustBundle(**ca);
+    curl_blob blob{const_cast<char*>(bundle->data()), bundle->size(), CURL_BLOB_NOCOPY};
+    curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
+  }
+
+  CURLcode rc = curl_easy_perform(h);
+  if (rc != CURLE_OK) return curlError(rc, errorText);
+  curl_header* encoding = nullptr;
+  if (curl_easy_header(h, "content-encoding", 0, CURLH_HEADER, -1, &encoding) == CURLHE_OK) {
+    reply.contentEncoding = encoding->value;
+  }
+  return reply;
+}
+
+}  // namespace speller

@@ -1,0 +1,144 @@
+#include "speller/job_registry.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace speller {
+namespace {
+
+struct NameEntry {
+  std::mutex guard;
+  std::vector<JobTicket*> jobs;  // guarded by Registry::mutex
+  int users = 0;  // jobs plus supersede calls in flight; guarded by Registry::mutex
+};
+
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<NameEntry>> names;  // guarded by mutex
+  uint64_t nextSequence = 0;  // guarded by mutex
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+// REQUIRES: registry().mutex held.
+std::shared_ptr<NameEntry> acquireLocked(const std::string& name) {
+  std::shared_ptr<NameEntry>& entry = registry().names[name];
+  if (!entry) entry = std::make_shared<NameEntry>();
+  ++entry->users;
+  return entry;
+}
+
+// REQUIRES: registry().mutex held.
+void releaseLocked(const std::string& name, const std::shared_ptr<NameEntry>& entry) {
+  if (--entry->users == 0) registry().names.erase(name);
+}
+
+}  // namespace
+
+struct JobTicket::Impl {
+  std::string name;
+  std::shared_ptr<NameEntry> entry;
+  int64_t total = 0;
+  std::atomic<int64_t> done{0};
+  std::mutex pauseMutex;
+  std::condition_variable wake;
+  bool superseded = false;  // guarded by pauseMutex
+  bool registered = true;  // guarded by Registry::mutex
+};
+
+JobTicket::JobTicket(std::string uploadName, int64_t total) : impl_(std::make_unique<Impl>()) {
+  impl_->name = std::move(uploadName);
+  impl_->total = total;
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  sequence_ = r.nextSequence++;
+  impl_->entry = acquireLocked(impl_->name);
+  impl_->entry->jobs.push_back(this);
+}
+
+JobTicket::~JobTicket() {
+  std::lock_guard lock(registry().mutex);
+  leaveLocked();
+}
+
+void JobTicket::leaveLocked() {
+  if (!impl_->registered) return;
+  auto& jobs = impl_->entry->jobs;
+  jobs.erase(std::remove(jobs.begin(), jobs.end(), this), jobs.end());
+  impl_->registered = false;
+  releaseLocked(impl_->name, impl_->entry);
+}
+
+bool JobTicket::superseded() const {
+  std::lock_guard lock(impl_->pauseMutex);
+  return impl_->superseded;
+}
+
+void JobTicket::markSuperseded() {
+  {
+    std::lock_guard lock(impl_->pauseMutex);
+    impl_->superseded = true;
+  }
+  impl_->wake.notify_all();
+}
+
+void JobTicket::chunkSent() { impl_->done.fetch_add(1); }
+
+Progress JobTicket::progress() const { return {impl_->done.load(), impl_->total}; }
+
+bool JobTicket::pause(std::chrono::milliseconds duration) {
+  std::unique_lock lock(impl_->pauseMutex);
+  return !impl_->wake.wait_for(lock, duration, [this] { return impl_->superseded; });
+}
+
+bool JobTicket::finish(const std::function<void()>& write) {
+  std::shared_ptr<NameEntry> entry = impl_->entry;
+  std::lock_guard guard(entry->guard);
+  bool current = !superseded();
+  if (current) write();
+  std::lock_guard lock(registry().mutex);
+  leaveLocked();
+  return current;
+}
+
+void supersedeJobs(const std::string& uploadName, const std::function<void()>& underGuard) {
+  Registry& r = registry();
+  std::shared_ptr<NameEntry> entry;
+  {
+    std::lock_guard lock(r.mutex);
+    entry = acquireLocked(uploadName);
+  }
+  {
+    std::lock_guard guard(entry->guard);
+    {
+      std::lock_guard lock(r.mutex);
+      for (JobTicket* job : entry->jobs) job->markSuperseded();
+    }
+    if (underGuard) underGuard();
+  }
+  std::lock_guard lock(r.mutex);
+  releaseLocked(uploadName, entry);
+}
+
+std::optional<Progress> jobProgress(const std::string& uploadName) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.names.find(uploadName);
+  if (it == r.names.end()) return std::nullopt;
+  const JobTicket* newest = nullptr;
+  for (const JobTicket* job : it->second->jobs) {
+    if (job->superseded()) continue;
+    if (newest == nullptr || job->sequence() > newest->sequence()) newest = job;
+  }
+  if (newest == nullptr) return std::nullopt;
+  return newest->progress();
+}
+
+}  // namespace speller

@@ -1,0 +1,67 @@
+// The process-wide registry of running check jobs, keyed by upload name.
+//
+// A newer upload of a name supersedes the jobs of that name: they stop
+// before their next request and write no result file, so an older job can
+// never leave its result over a newer upload. One guard (a mutex) per name
+// covers the upload's supersede step together with each job's final "still
+// current?" check and the write of its result file; so no result of a
+// superseded job can land after the upload has deleted the old one.
+//
+// Lock order: a name's guard before the registry's own mutex, never the
+// other way round. Thread-safe throughout.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace speller {
+
+struct Progress {
+  int64_t done;  // chunks sent so far, whatever their outcome
+  int64_t total;  // chunks to send (empty chunks are not sent)
+};
+
+// Marks every running job of uploadName superseded, then runs underGuard
+// (the upload deletes its old file and result file there) under that name's
+// guard.
+void supersedeJobs(const std::string& uploadName, const std::function<void()>& underGuard);
+
+// The progress of the newest current job of uploadName; nullopt when no job
+// of that name runs or every one is superseded.
+std::optional<Progress> jobProgress(const std::string& uploadName);
+
+// One job's entry in the registry; unregisters when destroyed.
+class JobTicket {
+ public:
+  JobTicket(std::string uploadName, int64_t total);
+  ~JobTicket();
+  JobTicket(const JobTicket&) = delete;
+  JobTicket& operator=(const JobTicket&) = delete;
+
+  bool superseded() const;
+  void chunkSent();
+  // Sleeps for the pause; false (at once) when the job is superseded.
+  bool pause(std::chrono::milliseconds duration);
+  // Under the name's guard: runs write when the job is still current and
+  // leaves the registry either way. Returns whether write ran.
+  bool finish(const std::function<void()>& write);
+
+  // Used by the registry under its mutex.
+  void markSuperseded();
+  Progress progress() const;
+  uint64_t sequence() const { return sequence_; }
+
+ private:
+  // Leaves the registry once. REQUIRES: the registry's mutex held.
+  void leaveLocked();
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  uint64_t sequence_ = 0;
+};
+
+}  // namespace speller
