@@ -1,0 +1,23 @@
+# Upload decoding, the tag stripper and the SRT and SMI documents: fuzz
+# targets (KAVEL_FUZZ, clang-19) and throughput benchmarks (KAVEL_BENCH).
+if(KAVEL_FUZZ)
+  # The readers are pure; their sources are built into each target with
+  # coverage, without the libraries that start jobs and touch files.
+  set(text_fuzz_sources
+    ${CMAKE_SOURCE_DIR}/base/file_io_posix.cpp
+    ${CMAKE_SOURCE_DIR}/base/utf8.cpp
+    ${CMAKE_SOURCE_DIR}/documents/decode.cpp
+    ${CMAKE_SOURCE_DIR}/documents/euc_kr_index.cpp
+    ${CMAKE_SOURCE_DIR}/documents/line_scanner.cpp
+    ${CMAKE_SOURCE_DIR}/documents/smi.cpp
+    ${CMAKE_SOURCE_DIR}/documents/srt.cpp
+    ${CMAKE_SOURCE_DIR}/documents/tag_stripper.cpp)
+  foreach(name decode text_tags srt smi)
+    add_executable(fuzz_${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz_${name}.cpp ${text_fuzz_sources})
+    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_options(fuzz_${name} PRIVATE
+      -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  endforeach()
+  add_custom_target(text_fuzz DEPENDS fuzz_decode fuzz_text_tags fuzz_srt fuzz_smi)
+endif()
