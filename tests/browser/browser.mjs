@@ -12,10 +12,12 @@
 // Chromium runs headless with an empty profile of its own and without
 // background traffic; --no-sandbox because CI runs as root.
 import { chromium } from 'playwright-core';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { before, after } from 'node:test';
 import { startKavel } from '../lib/kavel.mjs';
+import { startStandin } from '../lib/standin.mjs';
 
 export const chromiumPath = '/usr/bin/chromium';
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -136,8 +138,70 @@ export async function startKavelWhenFree(options) {
   }
 }
 
+// Starts, before the tests of a file, Chromium and (unless kavel is false) a
+// Kavel whose stand-in gets standinArgs (none at all when they are null);
+// stops them all after. The returned object is filled in by then.
+export function setUpAll({ standinArgs = null, kavel = true } = {}) {
+  const env = {};
+  before(async () => {
+    if (kavel) {
+      if (standinArgs) env.standin = await startStandin({ args: standinArgs });
+      env.kavel = await startKavelWhenFree({ standin: env.standin });
+    }
+    env.browser = await launchBrowser();
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.kavel?.stop();
+    await env.standin?.stop();
+  });
+  return env;
+}
+
+// Runs fn(kavel, standin) against a Kavel of its own whose stand-in takes
+// these switches.
+export async function withKavel(standinArgs, fn) {
+  const standin = await startStandin({ args: standinArgs });
+  try {
+    const kavel = await startKavelWhenFree({ standin });
+    try {
+      await fn(kavel, standin);
+    } finally {
+      await kavel.stop();
+    }
+  } finally {
+    await standin.stop();
+  }
+}
+
 export function artifactsDir() {
   const dir = process.env.KAVEL_ARTIFACTS || join(tmpdir(), 'kavel-artifacts');
   mkdirSync(dir, { recursive: true });
   return dir;
+}
+
+// An SRT document of the given texts, one cue a second; "\n" in a text makes
+// a cue of several lines.
+export function srtOf(texts) {
+  const time = (s) => `00:${String(Math.floor(s / 60)).padStart(2, '0')}:${String(s % 60).padStart(2, '0')},000`;
+  return texts.map((t, i) => `${i + 1}\n${time(i)} --> ${time(i + 1)}\n${t}\n`).join('\n');
+}
+
+export function writeFixture(name, content) {
+  const dir = mkdtempSync(join(tmpdir(), 'kavel-fixture-'));
+  const file = join(dir, name);
+  writeFileSync(file, content);
+  return file;
+}
+
+// Uploads an SRT document of as many cues as records, and while its job is
+// still waiting on a slow stand-in, puts these records in place as its
+// result file, the way a finished job would. Needs a stand-in whose replies
+// take longer than the page's first poll.
+export async function reviewPlacedResult(page, kavel, records, name = 'placed.srt') {
+  const file = writeFixture(name, srtOf(records.map((_, i) => `자막 ${i + 1}`)));
+  await upload(page, 'srt', file);
+  await page.waitForSelector('#on-progress-msg', { state: 'visible' });
+  writeFileSync(join(kavel.workDir, name + '.tmp'), JSON.stringify(records));
+  await waitForReview(page, records.length);
 }

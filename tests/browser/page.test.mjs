@@ -1,24 +1,13 @@
 // The work page before any upload: its title, the work types, the tools that
 // need no review table, the warning before leaving, and shutdown.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openWorkPage, chooseWorkType, startKavelWhenFree, waitUntil } from './browser.mjs';
+import { openWorkPage, chooseWorkType, setUpAll, waitUntil } from './browser.mjs';
 
-let kavel;
-let browser;
-
-before(async () => {
-  kavel = await startKavelWhenFree({});
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await kavel?.stop();
-});
+const env = setUpAll();
 
 test('the title shows the version and every work type sets its file filter and save label', async () => {
-  const { page, errors } = await openWorkPage(browser, kavel.url);
+  const { page, errors } = await openWorkPage(env.browser, env.kavel.url);
   assert.equal(await page.textContent('#title-ver'), "타몽길's 카벨 v1.6");
   assert.equal(await page.title(), '카벨');
   assert.equal(await page.getAttribute('#upload-xml-file', 'accept'), '.xml');
@@ -45,7 +34,7 @@ test('the title shows the version and every work type sets its file filter and s
 });
 
 test('the tools that need a review table say so, and the review area keeps its minimum size', async () => {
-  const { page, dialogs } = await openWorkPage(browser, kavel.url);
+  const { page, dialogs } = await openWorkPage(env.browser, env.kavel.url);
   const clicks = [
     { button: '작업 저장하기', message: '저장할 내용이 없습니다. 먼저 작업을 시작해 주세요.' },
     { button: '작업 불러오기', message: '적용할 자막이 없습니다. 기존에 작업하던 프리미어 XML 파일을 먼저 파일선택을 눌러 읽어주십시요.' },
@@ -80,7 +69,7 @@ test('the tools that need a review table say so, and the review area keeps its m
 });
 
 test('leaving the page asks first; a declined shutdown keeps that, a confirmed one ends the program', async () => {
-  const { page, dialogs } = await openWorkPage(browser, kavel.url);
+  const { page, dialogs } = await openWorkPage(env.browser, env.kavel.url);
   const shutdowns = [];
   page.on('request', (r) => {
     if (new URL(r.url()).pathname === '/shutdown') shutdowns.push(r.url());
@@ -101,7 +90,7 @@ test('leaving the page asks first; a declined shutdown keeps that, a confirmed o
   assert.deepEqual(shutdowns, []);
 
   await page.getByRole('button', { name: '종료', exact: true }).click();
-  assert.equal(await kavel.exited, 0);
+  assert.equal(await env.kavel.exited, 0);
   assert.equal(shutdowns.length, 1);
   assert.equal(shutdowns[0].startsWith('http://127.0.0.1:30999/shutdown'), true);
   // The page closes itself where the browser lets it; leaving no longer asks.
