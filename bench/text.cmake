@@ -21,3 +21,8 @@ if(KAVEL_FUZZ)
   endforeach()
   add_custom_target(text_fuzz DEPENDS fuzz_decode fuzz_text_tags fuzz_srt fuzz_smi)
 endif()
+
+if(KAVEL_BENCH)
+  add_executable(bench_text ${CMAKE_CURRENT_LIST_DIR}/text_bench.cpp)
+  target_link_libraries(bench_text PRIVATE kavel_documents benchmark::benchmark)
+endif()
