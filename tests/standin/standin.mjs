@@ -30,6 +30,8 @@
 //                        (the body stays as it would be)
 //   --delay MS           wait before answering a speller request (slow reply)
 //   --hangup             close the connection without replying to a speller request
+//                        (a client that lost a kept-alive connection this way retries once
+//                        on a new one, which counts as the next request)
 //   --bad-body           speller body is wrapped but is not JSON
 //   --invalid-key        the service's refusal: {"message":{"error":"유효한 키가 아닙니다."}}
 //   --mismatch           "html" has one line fewer than "origin_html"
