@@ -12,6 +12,7 @@ list(APPEND DOCUMENTS_SOURCES
 list(APPEND DOCUMENTS_TESTS
   finalcut_test.cpp
   premiere_test.cpp
+  xml_corpus_test.cpp
   xml_reader_test.cpp
   xml_text_test.cpp
   xml_writer_test.cpp)
