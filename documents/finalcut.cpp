@@ -55,7 +55,8 @@ std::vector<std::string*> finalcutEligibleTexts(finalcutXMLObj& doc) {
 base::Result<std::string> replaceFinalcutXMLSpecialCharacter(std::string_view indented) {
   static constexpr TextReplacement kReplacements[] = {
       {kLineBreakMark, "\n"}, {"&amp;", ""},   {"&lt;", ""},    {"&gt;", ""},
-      {"&#39;", "'"},         {"&apos;", "'"}, {"&#34;", "\""}, {"&quot;", "\""},
+      {"&#39;", "'"},         {"&apos;", "'"},
+      {"&#34;", "\"", true},  {"&quot;", "\"", true},
   };
   return replaceOnMarkedLines(indented, "<text-style", kReplacements);
 }

@@ -178,6 +178,24 @@ TEST(FinalcutTest, PostProcessingChangesOnlyTextStyleLines) {
                 "<text-style-def id=\"\"></spine></fcpxml>");
 }
 
+// Turning "&#34;" into a plain double quote inside an attribute value would
+// end the value early and leave a checked file that no reader takes.
+TEST(FinalcutTest, DoubleQuoteInAnAttributeValueStaysEscaped) {
+  auto out = replaceFinalcutXMLSpecialCharacter(
+      "<fcpxml version=\"\">\n"
+      "  <text-style ref=\"&#34;a&#34;\">say &#34;hi&#34; &quot;</text-style>\n"
+      "  <text-style-def id=\"x\">\n"
+      "    <text-style font=\"My &#34;Font&#34; &#39;1&#39;\" fontSize=\"&quot;\"></text-style>\n"
+      "  </text-style-def>\n"
+      "</fcpxml>");
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out,
+            "<fcpxml version=\"\"><text-style ref=\"&#34;a&#34;\">say \"hi\" \"</text-style>"
+            "<text-style-def id=\"x\"><text-style font=\"My &#34;Font&#34; '1'\" "
+            "fontSize=\"&quot;\"></text-style></text-style-def></fcpxml>");
+  EXPECT_TRUE(readFinalcutXML(*out));
+}
+
 TEST(FinalcutTest, ReadingFailuresAndEmptyTextsGiveZero) {
   const std::string cases[] = {
       "",

@@ -4,6 +4,26 @@
 #include "documents/xml_text.h"
 
 namespace documents {
+namespace {
+
+std::string replaceOutsideTags(std::string_view s, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(s.size());
+  bool inTag = false;
+  for (size_t i = 0; i < s.size();) {
+    if (!inTag && s.substr(i).starts_with(from)) {
+      out += to;
+      i += from.size();
+      continue;
+    }
+    if (s[i] == '<') inTag = true;
+    if (s[i] == '>') inTag = false;
+    out += s[i++];
+  }
+  return out;
+}
+
+}  // namespace
 
 base::Result<std::string> replaceOnMarkedLines(std::string_view indented,
                                                std::string_view marker,
@@ -19,8 +39,10 @@ base::Result<std::string> replaceOnMarkedLines(std::string_view indented,
       continue;
     }
     changed.assign(line);
-    for (auto [from, to] : replacements) {
-      if (changed.find(from) != std::string::npos) changed = replaceAll(changed, from, to);
+    for (const TextReplacement& r : replacements) {
+      if (changed.find(r.from) == std::string::npos) continue;
+      changed = r.outsideTagsOnly ? replaceOutsideTags(changed, r.from, r.to)
+                                  : replaceAll(changed, r.from, r.to);
     }
     out += trimUnicodeSpace(changed);
   }

@@ -23,7 +23,13 @@ namespace documents {
 
 inline constexpr std::string_view kLineBreakMark = "\xE2\x86\xB5";  // U+21B5
 
-using TextReplacement = std::pair<std::string_view, std::string_view>;
+struct TextReplacement {
+  std::string_view from, to;
+  // Leaves occurrences inside markup alone (between '<' and '>': the
+  // escaping leaves no other '<' or '>' on a line), so that a double quote
+  // in an attribute value stays escaped and the tag stays well-formed.
+  bool outsideTagsOnly = false;
+};
 
 // Each line of indented (line_scanner.h) that holds marker gets the
 // replacements in order, each of every occurrence; every line is trimmed
