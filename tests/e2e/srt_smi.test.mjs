@@ -189,3 +189,18 @@ test('random bytes under every work type get a well-formed reply and the server 
   assert.equal(alive.status, 200);
   assert.equal(kavel.proc.exitCode, null, 'the program still runs');
 });
+
+test('a 50 MB SRT upload is read whole', async () => {
+  const entry = (i) => `${i}\r\n${T1}\r\n그건 안되는 일이야, 정말로 그래<br>다시 생각해 보자\r\n\r\n`;
+  const parts = [];
+  let size = 0;
+  let count = 0;
+  while (size < 50 * 1024 * 1024) {
+    const bytes = Buffer.from(entry(++count));
+    parts.push(bytes);
+    size += bytes.length;
+  }
+  assert.equal(await upload('big.srt', Buffer.concat(parts), 'srt'), `{"TXTCNT":"${count}"}`);
+  const alive = await fetch(kavel.url + '/checkAlive');
+  assert.equal(alive.status, 200);
+});
