@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "documents/checked_file_test_fixture.h"
-#include "documents/decode.h"
 
 namespace documents {
 namespace {
@@ -191,42 +190,14 @@ TEST_F(SmiSaveTest, AnswersErrOnEveryFailure) {
   EXPECT_EQ(saveSmiSUBData("[]", "m.smi", "no/dir/c.smi"), err);
 }
 
-}  // namespace
-}  // namespace documents
-
-namespace documents {
-namespace {
-
-// Real documents: they read, and a save without values writes a document
-// that reads back to the same texts.
 TEST_F(SmiSaveTest, ReadsRealDocuments) {
-  const std::filesystem::path corpus = KAVEL_SOURCE_DIR "/../shared/corpus/smi";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus";
-  struct Case {
-    std::string file;
-    size_t eligible;
-  } cases[] = {
-      {"ashiskumarsahu_smi_parser_sample_indented_crlf_utf8.smi", 56},
-      {"estoque_topgear_test_wip_euckr_crlf.smi", 911},
-      {"subbake_keion_ep1_fontcolor_quoted.smi", 385},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    std::ifstream in(corpus / c.file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    auto text = getUTF8buffer(bytes.str());
-    ASSERT_TRUE(text.has_value());
-    auto texts = smiEligibleTexts(*text);
-    ASSERT_TRUE(texts.has_value()) << texts.error().message;
-    EXPECT_EQ(texts->size(), c.eligible);
-
-    putWorkFile("real.smi", bytes.str());
-    ASSERT_EQ(saveSmiSUBData("[]", "real.smi", "real_checked.smi").at("result"), "OK");
-    auto again = smiEligibleTexts(*getUTF8buffer(workFile("real_checked.smi")));
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(*again, *texts);
-  }
+  checkRealDocuments(
+      {
+          {"smi/ashiskumarsahu_smi_parser_sample_indented_crlf_utf8.smi", 56},
+          {"smi/estoque_topgear_test_wip_euckr_crlf.smi", 911},
+          {"smi/subbake_keion_ep1_fontcolor_quoted.smi", 385},
+      },
+      smiEligibleTexts, saveSmiSUBData);
 }
 
 }  // namespace

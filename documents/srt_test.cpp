@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "documents/checked_file_test_fixture.h"
-#include "documents/decode.h"
 #include "documents/line_scanner.h"
 
 namespace documents {
@@ -198,43 +197,15 @@ TEST_F(SrtSaveTest, AnswersErrOnEveryFailure) {
   EXPECT_EQ(workFile("m_checked.srt"), "");
 }
 
-}  // namespace
-}  // namespace documents
-
-namespace documents {
-namespace {
-
-// Real documents: they read, and a save without values writes a document
-// that reads back to the same texts.
 TEST_F(SrtSaveTest, ReadsRealDocuments) {
-  const std::filesystem::path corpus = KAVEL_SOURCE_DIR "/../shared/corpus/srt";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus";
-  struct Case {
-    std::string file;
-    size_t entries;
-  } cases[] = {
-      {"estoque_topgear_18x02p2_english_crlf.srt", 175},
-      {"pysrt_bom_utf16le.srt", 7},
-      {"pysrt_capability_tester_tags_crlf_bom.srt", 37},
-      {"pysrt_empty_entries_bom.srt", 7},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    std::ifstream in(corpus / c.file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    auto text = getUTF8buffer(bytes.str());
-    ASSERT_TRUE(text.has_value());
-    auto texts = srtEligibleTexts(*text);
-    ASSERT_TRUE(texts.has_value()) << texts.error().message;
-    EXPECT_EQ(texts->size(), c.entries);
-
-    putWorkFile("real.srt", bytes.str());
-    ASSERT_EQ(saveSrtSUBData("[]", "real.srt", "real_checked.srt").at("result"), "OK");
-    auto again = srtEligibleTexts(*getUTF8buffer(workFile("real_checked.srt")));
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(*again, *texts);
-  }
+  checkRealDocuments(
+      {
+          {"srt/estoque_topgear_18x02p2_english_crlf.srt", 175},
+          {"srt/pysrt_bom_utf16le.srt", 7},
+          {"srt/pysrt_capability_tester_tags_crlf_bom.srt", 37},
+          {"srt/pysrt_empty_entries_bom.srt", 7},
+      },
+      srtEligibleTexts, saveSrtSUBData);
 }
 
 }  // namespace
