@@ -31,9 +31,9 @@ namespace speller {
 [[nodiscard]] base::Result<std::string> getPassportKey();
 
 struct SpellReply {
-  std::string body;  // unpacked when it came as gzip; may be empty
+  std::string body;          // unpacked when it came as gzip; may be empty
   std::string callbackName;  // the name this request was sent with
-  int64_t serial = 0;  // the value of "_" it was sent with
+  int64_t serial = 0;        // the value of "_" it was sent with
 };
 
 // Sends one chunk. Takes the callback name and the serial (counting the

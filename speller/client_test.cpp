@@ -77,7 +77,8 @@ TEST(ServiceSettings, OriginReplacesSchemeHostAndPortOfAllThreeAddresses) {
   setServiceSettings({});
   EXPECT_EQ(homePageUrl(), "https://www.naver.com/");
   EXPECT_TRUE(searchPageUrl().starts_with("https://search.naver.com/search.naver?where="));
-  EXPECT_EQ(spellerEndpointUrl(), "https://m.search.naver.com/p/csearch/ocontent/util/SpellerProxy");
+  EXPECT_EQ(spellerEndpointUrl(),
+            "https://m.search.naver.com/p/csearch/ocontent/util/SpellerProxy");
 }
 
 TEST(GetSpellCheck, SendsTheHeadersQueryAndSerialsOfTheBrowserPage) {
@@ -133,11 +134,14 @@ TEST(GetPassportKey, CutsFortyBytesAfterTheFirstMarker) {
   const Case cases[] = {
       {{"--search-body", writeTempFile("twice.html", "x passportKey=" + forty +
                                                          " passportKey=" + std::string(40, 'z'))},
-       forty, ""},
+       forty,
+       ""},
       {{"--search-body", writeTempFile("end.html", "passportKey=" + forty)}, forty, ""},
-      {{"--search-body", writeTempFile("short.html", "passportKey=" + forty.substr(0, 39))}, "",
+      {{"--search-body", writeTempFile("short.html", "passportKey=" + forty.substr(0, 39))},
+       "",
        "passportKey not found"},
-      {{"--search-body", writeTempFile("case.html", "PassportKey=" + forty)}, "",
+      {{"--search-body", writeTempFile("case.html", "PassportKey=" + forty)},
+       "",
        "passportKey not found"},
       {{"--no-key"}, "", "passportKey not found"},
       {{"--search-body", writeTempFile("empty.html", "")}, "", "html string is empty"},

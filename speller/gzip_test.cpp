@@ -8,9 +8,9 @@ namespace {
 
 std::string gzipOf(const std::string& data) {
   z_stream zs{};
-  EXPECT_EQ(deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
-                         Z_DEFAULT_STRATEGY),
-            Z_OK);
+  EXPECT_EQ(
+      deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY),
+      Z_OK);
   std::string out(deflateBound(&zs, data.size()) + 32, '\0');
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   zs.avail_in = static_cast<uInt>(data.size());
@@ -53,7 +53,7 @@ TEST(DecodeGzip, RefusesWhatIsNotWholeGzip) {
       "jQuery1_2({});",
       std::string("\x1f", 1),
       good.substr(0, good.size() - 4),  // truncated trailer
-      good.substr(0, 12),  // truncated body
+      good.substr(0, 12),               // truncated body
       good + "junk",
       good + std::string(1, '\0'),
       badCrc,

@@ -15,7 +15,7 @@
 namespace speller {
 
 struct HttpReply {
-  std::string body;  // as it came, never unpacked
+  std::string body;             // as it came, never unpacked
   std::string contentEncoding;  // first value of content-encoding, or ""
 };
 

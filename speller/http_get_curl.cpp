@@ -18,8 +18,8 @@ constexpr const char* kHeaders[] = {
     "accept-language: en-US,en;q=0.9,ko;q=0.8",
     "sec-fetch-mode: cors",
     "sec-fetch-site: same-origin",
-    "user-agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like "
-    "Gecko) Chrome/117.0.0.0 Safari/537.36",
+    ("user-agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like "
+     "Gecko) Chrome/117.0.0.0 Safari/537.36"),
     "x-accept-language: ko-KR",
 };
 
@@ -70,7 +70,7 @@ SharedPool& pool() {
 // both. Built once per extra bundle.
 std::shared_ptr<const std::string> trustBundle(const std::string& extra) {
   static std::mutex mutex;
-  static std::string cachedExtra;  // guarded by mutex
+  static std::string cachedExtra;                    // guarded by mutex
   static std::shared_ptr<const std::string> cached;  // guarded by mutex
   std::lock_guard lock(mutex);
   if (cached && cachedExtra == extra) return cached;
@@ -137,7 +137,8 @@ base::Result<HttpReply> httpGet(const std::string& url, const std::string& refer
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(settings.connectTimeout.count()));
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.requestTimeout.count()));
   curl_easy_setopt(h, CURLOPT_SHARE, shared.handle());
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);

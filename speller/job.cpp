@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "base/file_io.h"
@@ -93,9 +94,15 @@ void startSpellCheck(std::vector<std::string> texts, std::string uploadName,
   ChunkMap chunks = makeChunkMap(texts);
   texts = {};
   auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(chunks));
-  std::thread(spellCheckProc, std::move(chunks), std::move(uploadName), std::move(passportKey),
-              std::move(ticket))
-      .detach();
+  try {
+    std::thread(spellCheckProc, std::move(chunks), std::move(uploadName), std::move(passportKey),
+                std::move(ticket))
+        .detach();
+  } catch (const std::system_error& e) {
+    // The ticket went with the thread's arguments, so the job is unregistered;
+    // without a result file the page gives up at its own limit.
+    printLine(std::string("cannot start the check job: ") + e.what());
+  }
 }
 
 void runSpellCheck(std::vector<std::string> texts, std::string uploadName,

@@ -31,7 +31,6 @@ void startSpellCheck(std::vector<std::string> texts, std::string uploadName,
                      std::string passportKey);
 
 // The same job on the calling thread; returns when it has ended.
-void runSpellCheck(std::vector<std::string> texts, std::string uploadName,
-                   std::string passportKey);
+void runSpellCheck(std::vector<std::string> texts, std::string uploadName, std::string passportKey);
 
 }  // namespace speller

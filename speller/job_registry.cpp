@@ -13,13 +13,13 @@ namespace {
 struct NameEntry {
   std::mutex guard;
   std::vector<JobTicket*> jobs;  // guarded by Registry::mutex
-  int users = 0;  // jobs plus supersede calls in flight; guarded by Registry::mutex
+  int users = 0;                 // jobs plus supersede calls in flight; guarded by Registry::mutex
 };
 
 struct Registry {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<NameEntry>> names;  // guarded by mutex
-  uint64_t nextSequence = 0;  // guarded by mutex
+  uint64_t nextSequence = 0;                                // guarded by mutex
 };
 
 Registry& registry() {
@@ -50,7 +50,7 @@ struct JobTicket::Impl {
   std::mutex pauseMutex;
   std::condition_variable wake;
   bool superseded = false;  // guarded by pauseMutex
-  bool registered = true;  // guarded by Registry::mutex
+  bool registered = true;   // guarded by Registry::mutex
 };
 
 JobTicket::JobTicket(std::string uploadName, int64_t total) : impl_(std::make_unique<Impl>()) {

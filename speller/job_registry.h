@@ -21,7 +21,7 @@
 namespace speller {
 
 struct Progress {
-  int64_t done;  // chunks sent so far, whatever their outcome
+  int64_t done;   // chunks sent so far, whatever their outcome
   int64_t total;  // chunks to send (empty chunks are not sent)
 };
 

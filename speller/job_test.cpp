@@ -1,8 +1,7 @@
 #include "speller/job.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -66,13 +65,12 @@ std::string ownChunk(const std::string& text) { return text + kPad; }
 TEST_F(JobTest, EveryTextGetsOnePairInOrderEmptyTextsIncluded) {
   Standin standin;
   runSpellCheck({"안되", "", "a&b <i>", "f(x); 안되);", "", "끝↵줄"}, "doc.srt", kKey);
-  EXPECT_EQ(resultPairs("doc.srt"),
-            (Pairs{{"안되", kRed},
-                   {"", ""},
-                   {"a&amp;b &lt;i&gt;", "a&amp;b &lt;i&gt;"},
-                   {"f(x); 안되);", "f(x); " + kRed + ");"},
-                   {"", ""},
-                   {"끝↵줄", "끝↵줄"}}));
+  EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{"안되", kRed},
+                                           {"", ""},
+                                           {"a&amp;b &lt;i&gt;", "a&amp;b &lt;i&gt;"},
+                                           {"f(x); 안되);", "f(x); " + kRed + ");"},
+                                           {"", ""},
+                                           {"끝↵줄", "끝↵줄"}}));
   auto requests = standin.spellerRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].param("q"), "안되\r\n\r\na&b <i>\r\nf(x); 안되);\r\n\r\n끝↵줄\r\n");
@@ -87,7 +85,7 @@ TEST_F(JobTest, AFailedChunkGivesEscapedFallbackPairsAndItsDiagnostic) {
   };
   const Case cases[] = {
       {{"--only", "2", "--drop-line"}, false, kPieceMismatch},  // k pieces, empty last
-      {{"--only", "2", "--no-trailing-br"}, true, ""},  // k pieces, non-empty last
+      {{"--only", "2", "--no-trailing-br"}, true, ""},          // k pieces, non-empty last
       {{"--only", "2", "--bad-body"}, false, "parse error"},
       {{"--only", "2", "--wrong-callback"}, false, "not wrapped"},
       {{"--only", "2,3", "--hangup"}, false, ""},  // 3: a retry on a new connection
@@ -99,10 +97,10 @@ TEST_F(JobTest, AFailedChunkGivesEscapedFallbackPairsAndItsDiagnostic) {
     ::testing::internal::CaptureStdout();
     runSpellCheck(texts, "doc.srt", kKey);
     std::string printed = ::testing::internal::GetCapturedStdout();
-    Pairs second = c.checked ? Pairs{{"x&lt;y&gt;&amp;&quot;z'", "x&lt;y&gt;&amp;&quot;z'"},
-                                     {"안되", kRed}}
-                             : Pairs{{"x&lt;y&gt;&amp;&#34;z&#39;", "x&lt;y&gt;&amp;&#34;z&#39;"},
-                                     {"안되", "안되"}};
+    Pairs second =
+        c.checked
+            ? Pairs{{"x&lt;y&gt;&amp;&quot;z'", "x&lt;y&gt;&amp;&quot;z'"}, {"안되", kRed}}
+            : Pairs{{"x&lt;y&gt;&amp;&#34;z&#39;", "x&lt;y&gt;&amp;&#34;z&#39;"}, {"안되", "안되"}};
     Pairs expected = {{ownChunk("안되"), kRed + kPad}};
     expected.insert(expected.end(), second.begin(), second.end());
     EXPECT_EQ(resultPairs("doc.srt"), expected);
@@ -152,8 +150,7 @@ TEST_F(JobTest, ARenewalWhileAReplyIsAwaitedStillDecodes) {
   auto requests = standin.spellerRequests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_NE(requests[0].param("_callback"), requests[1].param("_callback"));
-  EXPECT_EQ(resultPairs("doc.srt"),
-            (Pairs{{ownChunk("안되"), kRed + kPad}, {"안되", kRed}}));
+  EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{ownChunk("안되"), kRed + kPad}, {"안되", kRed}}));
 }
 
 TEST_F(JobTest, ASupersededJobStopsAndWritesNothing) {

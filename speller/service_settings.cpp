@@ -54,9 +54,7 @@ std::string searchPageUrl() {
   return originFor(kavel::config::kSearchHost) + kSearchPath + "?" + kSearchQuery;
 }
 
-std::string spellerEndpointUrl() {
-  return originFor(kavel::config::kSpellerHost) + kSpellerPath;
-}
+std::string spellerEndpointUrl() { return originFor(kavel::config::kSpellerHost) + kSpellerPath; }
 
 std::string homePageUrl() { return originFor(kavel::config::kHomeHost) + "/"; }
 
@@ -69,8 +67,7 @@ base::Result<std::optional<std::string>> extraCaBundle() {
     } else if (auto pem = base::readFile(s.settings.caFile); pem) {
       s.caBundle = std::optional<std::string>(std::move(*pem));
     } else {
-      s.caBundle = base::fail(base::ErrorCode::kNetwork,
-                              "CA file " + pem.error().message);
+      s.caBundle = base::fail(base::ErrorCode::kNetwork, "CA file " + pem.error().message);
     }
   }
   return *s.caBundle;

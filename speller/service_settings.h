@@ -45,7 +45,7 @@ void setServiceSettings(ServiceSettings settings);
 ServiceSettings serviceSettings();
 
 // The three outside addresses under the current settings.
-std::string searchPageUrl();  // with its query
+std::string searchPageUrl();       // with its query
 std::string spellerEndpointUrl();  // without a query
 std::string homePageUrl();
 

@@ -40,8 +40,7 @@ std::optional<base::Error> readInteger(const Json& value, std::string_view key, 
     out = value.get<int64_t>();
     return std::nullopt;
   }
-  if (value.is_number_unsigned() &&
-      value.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX)) {
+  if (value.is_number_unsigned() && value.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX)) {
     out = static_cast<int64_t>(value.get<uint64_t>());
     return std::nullopt;
   }
@@ -53,10 +52,15 @@ std::optional<base::Error> readResult(const Json& value, spellCheckResult& out) 
   if (!value.is_object()) return wrongType("result");
   for (const auto& [key, member] : value.items()) {
     std::optional<base::Error> error;
-    if (sameKey(key, "errata_count")) error = readInteger(member, key, out.ErrataCount);
-    else if (sameKey(key, "origin_html")) error = readString(member, key, out.OriginHTML);
-    else if (sameKey(key, "html")) error = readString(member, key, out.HTML);
-    else if (sameKey(key, "notag_html")) error = readString(member, key, out.NotagHTML);
+    if (sameKey(key, "errata_count")) {
+      error = readInteger(member, key, out.ErrataCount);
+    } else if (sameKey(key, "origin_html")) {
+      error = readString(member, key, out.OriginHTML);
+    } else if (sameKey(key, "html")) {
+      error = readString(member, key, out.HTML);
+    } else if (sameKey(key, "notag_html")) {
+      error = readString(member, key, out.NotagHTML);
+    }
     if (error) return error;
   }
   return std::nullopt;
@@ -94,6 +98,24 @@ std::optional<std::vector<std::string_view>> linesOf(std::string_view field, siz
   }
   if (pieces.size() == textCount && !pieces.back().empty()) return pieces;
   return std::nullopt;
+}
+
+// The reference that stands for c in HTML text or attributes, or nullptr.
+const char* characterReference(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&#34;";
+    case '\'':
+      return "&#39;";
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace
@@ -145,13 +167,10 @@ std::string escapeHtml(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&#34;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+    if (const char* reference = characterReference(c)) {
+      out += reference;
+    } else {
+      out += c;
     }
   }
   return out;

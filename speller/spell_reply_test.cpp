@@ -64,7 +64,12 @@ TEST(DecodeSpellCheckMsg, ReadsTheFieldsItKnows) {
       {R"({"message":null})", "", "", 0},
       {"null", "", "", 0},
       {"\xEF\xBB\xBF{\"message\":{\"result\":{\"html\":\"x\"}}}", "", "x", 0},
-      {"{\"message\":{\"result\":{\"html\":\"a\xFF" "b\"}}}", "", "a\xEF\xBF\xBD" "b", 0},
+      {"{\"message\":{\"result\":{\"html\":\"a\xFF"
+       "b\"}}}",
+       "",
+       "a\xEF\xBF\xBD"
+       "b",
+       0},
       {R"({"message":{"result":{"errata_count":9223372036854775807}}})", "", "", INT64_MAX},
   };
   for (const Case& c : cases) {
@@ -136,7 +141,7 @@ TEST(PairChunk, RefusesAChunkThatLostOrGainedALine) {
   };
   const Case cases[] = {
       {"A<br>B<br>C<br>", "A<br>B<br>", 3},  // html lost a line
-      {"A<br>", "A<br>", 2},  // k pieces with an empty last one: a line went missing
+      {"A<br>", "A<br>", 2},                 // k pieces with an empty last one: a line went missing
       {"A<br>B<br>", "A<br>", 2},
       {"A<br>B<br>C<br>", "A<br>B<br>C<br>", 2},
       {"", "", 1},  // the service's refusal carries no lines

@@ -9,10 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 #include "speller/service_settings.h"
 
@@ -142,13 +141,22 @@ std::string LoggedRequest::param(const std::string& key) const {
 }
 
 Standin::Standin(const std::vector<std::string>& args) {
+  // libcurl honours the proxy variables; the stand-in is on this machine.
+  for (const char* var : {"no_proxy", "NO_PROXY"}) {
+    const char* old = std::getenv(var);
+    std::string value =
+        old != nullptr && old[0] != '\0' ? std::string(old) + ",127.0.0.1" : "127.0.0.1";
+    ::setenv(var, value.c_str(), 1);
+  }
   static int count = 0;
   const Certificate& cert = certificate();
   logFile_ = scratchDir() + "/requests-" + std::to_string(++count) + ".jsonl";
   std::ofstream(logFile_).flush();
-  std::vector<std::string> argv = {"node", KAVEL_SOURCE_DIR "/tests/standin/standin.mjs",
-                                   "--port", "0", "--cert", cert.cert, "--key", cert.key,
-                                   "--log", logFile_};
+  std::vector<std::string> argv = {"node",   KAVEL_SOURCE_DIR "/tests/standin/standin.mjs",
+                                   "--port", "0",
+                                   "--cert", cert.cert,
+                                   "--key",  cert.key,
+                                   "--log",  logFile_};
   argv.insert(argv.end(), args.begin(), args.end());
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");

@@ -3,11 +3,11 @@
 // throw-away work folder. Test-only; not part of kavel_speller.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace speller::testing {
 
@@ -15,7 +15,7 @@ struct LoggedRequest {
   double timeMs = 0;
   std::string method;
   std::string path;
-  std::string query;  // raw
+  std::string query;                                         // raw
   std::vector<std::pair<std::string, std::string>> headers;  // in the order received
 
   // The query's keys and decoded values in order.
