@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,9 +17,12 @@ namespace documents {
 namespace {
 
 // Entity expansion in attribute values cannot be switched off in expat, so a
-// hostile definition is cut short by its amplification guard long before it
-// grows; the raw look at the start tag then refuses the reference itself.
+// hostile definition is cut short by its amplification guard: past the
+// threshold, expansions may not make the document more than twice its own
+// size. A document without entities is never near it. Below that, the raw
+// look at the start tag refuses the reference itself.
 constexpr unsigned long long kEntityGuardThreshold = 64 * 1024;
+constexpr float kEntityGuardAmplification = 2.0f;
 
 bool isUtf8Label(std::string_view label) {
   return std::ranges::equal(label, std::string_view("utf-8"), [](char a, char b) {
@@ -224,6 +226,7 @@ base::Result<void> Reader::run() {
   XML_SetDoctypeDeclHandler(parser_, doctypeStart, doctypeEnd);
   XML_SetXmlDeclHandler(parser_, declaration);
   XML_SetBillionLaughsAttackProtectionActivationThreshold(parser_, kEntityGuardThreshold);
+  XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser_, kEntityGuardAmplification);
   XML_Status status = XML_Parse(parser_, text_.data(), static_cast<int>(text_.size()), XML_TRUE);
   XML_Error code = XML_GetErrorCode(parser_);
   auto line = XML_GetCurrentLineNumber(parser_);

@@ -170,6 +170,10 @@ TEST(XmlReaderTest, RefusesBillionLaughsBeforeExpanding) {
   EXPECT_FALSE(read(billionLaughs("<doc>&l9;</doc>")));
   EXPECT_FALSE(read(billionLaughs("<doc version=\"&l9;\"/>")));
   EXPECT_FALSE(read(billionLaughs("<doc><box id=\"&l9;\">&l9;</box></doc>")));
+  // Late in a large document, where a guard relative to the size read so far
+  // would let it grow for long.
+  std::string padding(4 << 20, ' ');
+  EXPECT_FALSE(read(billionLaughs("<doc>" + padding + "<box id=\"&l9;\"/></doc>")));
 }
 
 TEST(XmlReaderTest, StopsAtTheRootsEndTag) {
