@@ -9,10 +9,10 @@
 //   dialogs.messages          // every alert/confirm text so far, in order
 //   dialogs.decline(1)        // the next confirm is declined
 //
-// Chromium runs headless with an empty profile of its own and without
-// background traffic; --no-sandbox because CI runs as root.
+// Chromium runs headless with an empty profile and without background
+// traffic; --no-sandbox because CI runs as root.
 import { chromium } from 'playwright-core';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { before, after } from 'node:test';
@@ -23,12 +23,10 @@ export const chromiumPath = '/usr/bin/chromium';
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 export async function launchBrowser() {
-  const profile = mkdtempSync(join(tmpdir(), 'kavel-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
+  // playwright-core gives the browser a new, empty profile of its own.
+  const browser = await chromium.launch({
     executablePath: chromiumPath,
     headless: true,
-    acceptDownloads: true,
-    viewport: { width: 1280, height: 800 },
     args: [
       '--no-sandbox',
       '--disable-gpu',
@@ -40,11 +38,8 @@ export async function launchBrowser() {
     ],
   });
   return {
-    context,
-    async close() {
-      await context.close();
-      rmSync(profile, { recursive: true, force: true });
-    },
+    browser,
+    close: () => browser.close(),
   };
 }
 
@@ -80,14 +75,20 @@ export function watchDialogs(page) {
   return dialogs;
 }
 
+// Every page gets a browser context of its own (its own clock, storage and
+// downloads), closed with the page.
 export async function openWorkPage(browser, url, { clock = false } = {}) {
-  const page = await browser.context.newPage();
+  const context = await browser.browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
+  const page = await context.newPage();
+  page.on('close', () => context.close().catch(() => {}));
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   const dialogs = watchDialogs(page);
   if (clock) await page.clock.install();
   await page.goto(url + '/');
   await page.waitForFunction(() => document.getElementById('title-ver').textContent.endsWith('v1.6'));
+  // From here on the page's timers fire only when the test runs the clock.
+  if (clock) await page.clock.pauseAt(await page.evaluate(() => Date.now() + 100));
   return { page, dialogs, errors };
 }
 
