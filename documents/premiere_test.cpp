@@ -283,6 +283,15 @@ TEST_F(PremiereSaveTest, ReadsTheStoredUploadAsTheUploadDid) {
                 .at("result"),
             "OK");
   EXPECT_EQ(workFile("wide_checked.xml"), checkedFile("\xED\x95\x9C", "Two&#13;lines", ""));
+
+  // EUC-KR without a declaration: its texts arrive as UTF-8, and so does the
+  // checked file, with no mark in front.
+  std::string eucKr = utf8;
+  eucKr.replace(eucKr.find("First"), 5, "\xB0\xA1");  // 가
+  putWorkFile("korean.xml", eucKr);
+  ASSERT_EQ(savePremiereData("[]", "korean.xml", "korean_checked.xml").at("result"), "OK");
+  EXPECT_EQ(workFile("korean_checked.xml"),
+            checkedFile("\xEA\xB0\x80  one 'q' \"d\"", "Two&#13;lines", ""));
 }
 
 TEST_F(PremiereSaveTest, FailuresReplyErrAndWriteNothing) {
