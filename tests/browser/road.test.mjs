@@ -1,4 +1,4 @@
-// The whole road in the page, for each document kind: choose the work type and
+// The whole road in the page, for each of the four document kinds: choose the work type and
 // the file, watch the progress, review the marked corrections, edit, replace,
 // copy, save, and get the checked document as a download.
 import { test } from 'node:test';
@@ -39,6 +39,67 @@ const smiDocument = [
   '</BODY>', '</SAMI>', '',
 ].join('\r\n');
 
+const generator = (id, value) => `
+        <generatoritem id="${id}">
+          <name>Outline Text</name>
+          <effect>
+            <name>Text</name>
+            <effectid>Text</effectid>
+            <parameter authoringApp="PremierePro">
+              <parameterid>str</parameterid>
+              <name>Text</name>
+              <value>${value}</value>
+            </parameter>
+          </effect>
+        </generatoritem>`;
+
+const premiereDocument = `<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE xmeml>
+<xmeml version="4">
+  <sequence id="sequence-1">
+    <name>Road</name>
+    <media>
+      <video>
+        <track>${generator('g1', '오늘은 정말 안되겠어요')}${generator('g2', '첫째 줄&#13;둘째 줄')}
+        </track>
+        <track>${generator('g3', '안되는 건 안되는 거야')}${generator('g4', '괜찮아요정말')}
+        </track>
+      </video>
+    </media>
+  </sequence>
+</xmeml>
+`;
+
+const clip = (name, lines) => `
+            <asset-clip name="${name}" offset="0s" ref="r2" duration="2s">
+              <title name="${name}" lane="1" ref="r3" offset="0s" duration="2s">
+                <text>
+                  <text-style ref="ts-${name}">${lines.join('\n')}</text-style>
+                </text>
+              </title>
+            </asset-clip>`;
+
+const finalCutDocument = `<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE fcpxml>
+<fcpxml version="1.8">
+  <resources>
+    <format id="r1" frameDuration="100/3000s" width="1920" height="1080"/>
+    <asset id="r2" name="clip" src="file:///clip.mov" hasVideo="1" hasAudio="1" duration="10s"/>
+    <effect id="r3" name="Basic Title" uid=".../Basic Title.moti"/>
+  </resources>
+  <library>
+    <event name="Event">
+      <project name="Road">
+        <sequence duration="8s" format="r1" tcStart="0s">
+          <spine>${clip('c1', ['오늘은 정말 안되겠어요'])}${clip('c2', ['첫째 줄', '둘째 줄'])}${clip('c3', ['안되는 건 안되는 거야'])}${clip('c4', ['괜찮아요정말'])}
+          </spine>
+        </sequence>
+      </project>
+    </event>
+  </library>
+</fcpxml>
+`;
+
 // The values the road leaves in the edit fields, and how the checked
 // document carries them.
 const finalValues = ['오늘은 정말 안되겠어요', `첫째 줄${mark}둘째 줄`, '안돼는 건 안돼는 거야', `${mark}괜찮아요${mark}정말${mark}`];
@@ -46,6 +107,7 @@ const finalValues = ['오늘은 정말 안되겠어요', `첫째 줄${mark}둘�
 const kinds = [
   {
     type: 'srt',
+    title: 'an SRT document',
     saveLabel: 'SRT저장하기',
     // "#" and a blank in the name: the download must still find the file.
     fileName: 'road #1.srt',
@@ -60,6 +122,7 @@ const kinds = [
   },
   {
     type: 'smi',
+    title: 'an SMI document',
     saveLabel: 'SMI저장하기',
     fileName: 'road.smi',
     checkedName: 'road_checked.smi',
@@ -75,10 +138,41 @@ const kinds = [
       assert.ok(text.endsWith('</BODY>\r\n</SAMI>\r\n'), text);
     },
   },
+  {
+    type: 'app',
+    title: 'a Premiere XML document',
+    saveLabel: 'XML저장하기',
+    fileName: 'road.xml',
+    checkedName: 'road_checked.xml',
+    content: premiereDocument,
+    checkDocument(text) {
+      // A line break inside a Premiere text is a carriage return reference.
+      for (const v of finalValues) {
+        const value = `<value>${v.replaceAll(mark, '&#13;')}<`;
+        assert.ok(text.includes(value), `${value} in ${text}`);
+      }
+      assert.ok(text.startsWith('<xmeml version="4"><sequence id="sequence-1"><name>Road</name>'), text);
+    },
+  },
+  {
+    type: 'fcp',
+    title: 'a Final Cut XML document',
+    saveLabel: 'FCPXML저장하기',
+    fileName: 'road.fcpxml',
+    checkedName: 'road_checked.fcpxml',
+    content: finalCutDocument,
+    checkDocument(text) {
+      finalValues.forEach((v, i) => {
+        const run = `<text-style ref="ts-c${i + 1}">${v.replaceAll(mark, '\n')}</text-style>`;
+        assert.ok(text.includes(run), `${run} in ${text}`);
+      });
+      assert.ok(text.startsWith('<fcpxml version="1.8">'), text);
+    },
+  },
 ];
 
 for (const kind of kinds) {
-  test(`the whole road of a ${kind.type} document`, async () => {
+  test(`the whole road of ${kind.title}`, async () => {
     const file = join(fixtures, kind.fileName);
     writeFileSync(file, kind.content);
     const { page, dialogs, errors } = await openWorkPage(env.browser, env.kavel.url);
