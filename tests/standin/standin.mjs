@@ -20,7 +20,8 @@
 //   --cert FILE --key FILE   PEM certificate and key (both required)
 //   --log FILE           append one JSON line per request:
 //                        {"n","time" (ms since 1970, fractional),"method","path",
-//                         "query" (raw),"headers":[[name,value],...] in the order received}
+//                         "query" (raw),"headers":[[name,value],...] in the order received,
+//                         "peerPort" (the client's port: equal ports mean a reused connection)}
 //   --passport-key KEY   the key in the search page (default: 40 bytes "kavelstandin...")
 //   --search-body FILE   serve this file, byte for byte, as the search page
 //   --no-key             search page without "passportKey="
@@ -191,7 +192,7 @@ function main() {
     }
     const entry = {
       n: ++requestCount, time: performance.timeOrigin + performance.now(), method: req.method,
-      path: url.pathname, query: url.search.slice(1), headers,
+      path: url.pathname, query: url.search.slice(1), headers, peerPort: req.socket.remotePort,
     };
     if (o.log) fs.appendFileSync(o.log, `${JSON.stringify(entry)}\n`);
     req.resume();
