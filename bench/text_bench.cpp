@@ -5,6 +5,8 @@
 // Budget: SRT read and write together at least a quarter of the baseline.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,8 +19,12 @@
 namespace {
 
 const char* const kLines[] = {
-    "그건 안되는 일이야", "<i>정말 괜찮겠어?</i>", "I <3 you, 친구야",
-    "<font color=#ffff00>노랑</font> 신호등", "오늘은 날씨가 맑고 바람이 불어요", "그래, 가자!",
+    "그건 안되는 일이야",
+    "<i>정말 괜찮겠어?</i>",
+    "I <3 you, 친구야",
+    "<font color=#ffff00>노랑</font> 신호등",
+    "오늘은 날씨가 맑고 바람이 불어요",
+    "그래, 가자!",
 };
 
 std::string timeLine(int i) {
@@ -152,6 +158,41 @@ BENCHMARK(BM_SmiDecodeEucKr)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmiRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmiWrite)->Unit(benchmark::kMillisecond);
 
+// The console report, and the budget line at its end.
+class BudgetReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      auto rate = run.counters.find("bytes_per_second");
+      if (rate != run.counters.end()) rates_[run.benchmark_name()] = rate->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // True when SRT read and write together run at a quarter of the baseline.
+  bool reportBudget() const {
+    auto baseline = rates_.find("BM_SrtBaseline");
+    auto both = rates_.find("BM_SrtReadAndWrite");
+    if (baseline == rates_.end() || both == rates_.end()) return true;
+    double ratio = both->second / baseline->second;
+    std::printf(
+        "SRT read and write: %.0f MiB/s, %.2f of the baseline's %.0f MiB/s (budget 0.25): %s\n",
+        both->second / 1048576, ratio, baseline->second / 1048576,
+        ratio >= 0.25 ? "met" : "MISSED");
+    return ratio >= 0.25;
+  }
+
+ private:
+  std::map<std::string, double> rates_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  BudgetReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return reporter.reportBudget() ? 0 : 1;
+}
