@@ -1,5 +1,6 @@
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,10 @@ constexpr const char* kHeaders[] = {
      "Gecko) Chrome/117.0.0.0 Safari/537.36"),
     "x-accept-language: ko-KR",
 };
+
+constexpr size_t kHeadAllowance = 16 * 1024;  // the fixed headers and then some
+constexpr size_t kDefaultUploadBuffer = 64 * 1024;
+constexpr size_t kMaxUploadBuffer = 2 * 1024 * 1024;  // libcurl's upper bound
 
 // The connection pool shared by all requests: keep-alive connections and
 // TLS sessions are reused across handles; cookies are not shared.
@@ -144,6 +149,15 @@ base::Result<HttpReply> httpGet(const std::string& url, const std::string& refer
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply.body);
+  // libcurl 7.88 stalls until the time limit on a request head larger than
+  // its upload buffer (about 128 KiB by default), as a very long subtitle
+  // makes; give such a request a buffer that holds it. One that passes
+  // libcurl's own limit for a request (1 MiB) fails at once.
+  const size_t head = url.size() + referer.size() + kHeadAllowance;
+  if (head > kDefaultUploadBuffer) {
+    curl_easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE,
+                     static_cast<long>(std::min(head, kMaxUploadBuffer)));
+  }
   std::shared_ptr<const std::string> bundle;  // outlives the request
   if (*ca) {
     bundle = trustBundle(**ca);

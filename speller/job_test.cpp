@@ -10,6 +10,7 @@
 
 #include "base/file_io.h"
 #include "speller/job_registry.h"
+#include "speller/service_settings.h"
 #include "speller/spell_reply.h"
 #include "speller/stamps.h"
 #include "speller/standin_fixture.h"
@@ -208,6 +209,29 @@ TEST_F(JobTest, ProgressCountsSentChunksWhileTheJobRuns) {
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back(), 3);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+TEST_F(JobTest, AVeryLongTextIsCheckedInsteadOfStallingItsRequest) {
+  Standin standin;
+  ServiceSettings settings = serviceSettings();
+  settings.requestTimeout = std::chrono::seconds(5);  // a stall fails the chunk in this test
+  setServiceSettings(settings);
+  auto repeat = [](size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) text += "긴 자막 안되 ";
+    return text;
+  };
+  std::string longText = repeat(100'000);  // a query of about 290 KB
+  std::string tooLong = repeat(400'000);   // over libcurl's 1 MiB for a request
+  auto start = std::chrono::steady_clock::now();
+  runSpellCheck({longText, tooLong, "안되"}, "long.srt", kKey);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  Pairs pairs = resultPairs("long.srt");
+  ASSERT_EQ(pairs.size(), 3u);
+  EXPECT_EQ(pairs[0].first, longText);
+  EXPECT_NE(pairs[0].second.find(kRed), std::string::npos) << "the long text was checked";
+  EXPECT_EQ(pairs[1], std::make_pair(tooLong, tooLong));
+  EXPECT_EQ(pairs[2], std::make_pair(std::string("안되"), kRed));
 }
 
 TEST_F(JobTest, TheResultFileAppearsWholeWithMode0644) {

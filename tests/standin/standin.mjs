@@ -183,7 +183,7 @@ function main() {
   let spellerCount = 0;
   const server = https.createServer({
     cert: fs.readFileSync(o.cert), key: fs.readFileSync(o.key), keepAliveTimeout: 10000,
-    maxHeaderSize: 1 << 20,  // a long text alone makes a long query
+    maxHeaderSize: 1 << 23, // a long text alone makes a long query
   }, (req, res) => {
     const url = new URL(req.url, 'https://standin');
     const headers = [];
