@@ -14,18 +14,23 @@ base::Result<std::string> networkError(const char* message) {
   return base::fail(base::ErrorCode::kNetwork, message);
 }
 
-// The body as the caller may use it: unpacked only for exactly "gzip".
-base::Result<std::string> replyBody(HttpReply reply) {
-  if (reply.contentEncoding == "gzip") return decodeGzip(reply.body);
-  return std::move(reply.body);
+// The body as the caller may use it, unpacked only for exactly "gzip"; an
+// error when it was not read whole or does not unpack.
+base::Result<std::string> usableBody(base::Result<HttpReply> reply) {
+  if (!reply) return std::unexpected(reply.error());
+  if (reply->contentEncoding == "gzip") return decodeGzip(reply->body);
+  return std::move(reply->body);
 }
+
+// A body that was not read whole, as opposed to a request that failed.
+bool bodyUnread(const base::Error& error) { return error.code == base::ErrorCode::kInvalidInput; }
 
 }  // namespace
 
 base::Result<std::string> getPassportKey() {
   auto reply = httpGet(searchPageUrl(), homePageUrl());
-  if (!reply) return std::unexpected(reply.error());
-  auto body = replyBody(std::move(*reply));
+  if (!reply && !bodyUnread(reply.error())) return std::unexpected(reply.error());
+  auto body = usableBody(std::move(reply));
   if (!body || body->empty()) return networkError("html string is empty");
   size_t at = body->find(kPassportMarker);
   if (at == std::string::npos) return networkError("passportKey not found");
@@ -39,8 +44,8 @@ base::Result<SpellReply> getSpellCheck(std::string_view chunk, std::string_view 
   std::string url = spellerEndpointUrl() + "?" +
                     spellCheckQuery(passportKey, stamp.callbackName, chunk, stamp.serial);
   auto reply = httpGet(url, searchPageUrl());
-  if (!reply) return std::unexpected(reply.error());
-  auto body = replyBody(std::move(*reply));
+  if (!reply && !bodyUnread(reply.error())) return std::unexpected(reply.error());
+  auto body = usableBody(std::move(reply));
   if (!body) return base::fail(base::ErrorCode::kNetwork, "response decode falied ");
   return SpellReply{std::move(*body), std::move(stamp.callbackName), stamp.serial};
 }

@@ -168,6 +168,14 @@ TEST(GetPassportKey, CutsFortyBytesAfterTheFirstMarker) {
   }
 }
 
+TEST(GetPassportKey, AnOversizedPageIsRefusedNotKept) {
+  std::string page = "passportKey=" + std::string(kKey) + std::string(64 * 1024 * 1024, ' ');
+  Standin standin({"--search-body", writeTempFile("huge.html", page)});
+  auto key = getPassportKey();
+  ASSERT_FALSE(key);
+  EXPECT_EQ(key.error().message, "html string is empty");
+}
+
 TEST(GetSpellCheck, UnpacksOnlyExactlyGzip) {
   setDiceSeed(1);
   initJQuery();

@@ -46,6 +46,7 @@ base::Result<std::string> decodeGzip(std::string_view data) {
     zs.avail_out = sizeof buf;
     int rc = inflate(&zs, Z_NO_FLUSH);
     out.append(buf, sizeof buf - zs.avail_out);
+    if (out.size() > kMaxUnpackedSize) return gzipError("unpacked data too large");
     if (rc == Z_STREAM_END) {
       if (zs.avail_in == 0) return out;
       // Another member follows; it must start with its own header.

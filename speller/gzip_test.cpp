@@ -66,5 +66,16 @@ TEST(DecodeGzip, RefusesWhatIsNotWholeGzip) {
   }
 }
 
+TEST(DecodeGzip, ABombIsRefusedAtTheSizeLimit) {
+  std::string atLimit = gzipOf(std::string(kMaxUnpackedSize, '\0'));
+  auto fits = decodeGzip(atLimit);
+  ASSERT_TRUE(fits) << fits.error().message;
+  EXPECT_EQ(fits->size(), kMaxUnpackedSize);
+  // Two members that each fit make one body that does not.
+  auto out = decodeGzip(atLimit + gzipOf("x"));
+  ASSERT_FALSE(out);
+  EXPECT_EQ(out.error().message, "gzip: unpacked data too large");
+}
+
 }  // namespace
 }  // namespace speller

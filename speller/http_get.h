@@ -20,7 +20,8 @@ struct HttpReply {
 };
 
 // Errors: libcurl's text for a request that cannot be made, fails on the way
-// or runs out of time; the CA file's read error.
+// or runs out of time; the CA file's read error. A body that is not read
+// because it passes 64 MiB gives kInvalidInput "reply too large".
 [[nodiscard]] base::Result<HttpReply> httpGet(const std::string& url, const std::string& referer);
 
 }  // namespace speller

@@ -24,6 +24,9 @@ constexpr const char* kHeaders[] = {
     "x-accept-language: ko-KR",
 };
 
+// Replies are a few kilobytes; a larger body is refused rather than allowed
+// to fill the memory.
+constexpr size_t kMaxBodySize = 64 * 1024 * 1024;
 constexpr size_t kHeadAllowance = 16 * 1024;  // the fixed headers and then some
 constexpr size_t kDefaultUploadBuffer = 64 * 1024;
 constexpr size_t kMaxUploadBuffer = 2 * 1024 * 1024;  // libcurl's upper bound
@@ -97,8 +100,19 @@ struct SlistDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-size_t appendBody(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
+// The body being received; more than kMaxBodySize stops the transfer.
+struct BodySink {
+  std::string* body;
+  bool tooLarge = false;
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
+  auto* sink = static_cast<BodySink*>(userdata);
+  if (sink->body->size() + size * count > kMaxBodySize) {
+    sink->tooLarge = true;
+    return 0;
+  }
+  sink->body->append(data, size * count);
   return size * count;
 }
 
@@ -148,7 +162,8 @@ base::Result<HttpReply> httpGet(const std::string& url, const std::string& refer
   curl_easy_setopt(h, CURLOPT_SHARE, shared.handle());
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply.body);
+  BodySink sink{&reply.body};
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   // libcurl 7.88 stalls until the time limit on a request head larger than
   // its upload buffer (about 128 KiB by default), as a very long subtitle
   // makes; give such a request a buffer that holds it. One that passes
@@ -166,6 +181,7 @@ base::Result<HttpReply> httpGet(const std::string& url, const std::string& refer
   }
 
   CURLcode rc = curl_easy_perform(h);
+  if (sink.tooLarge) return base::fail(base::ErrorCode::kInvalidInput, "reply too large");
   if (rc != CURLE_OK) return curlError(rc, errorText);
   curl_header* encoding = nullptr;
   if (curl_easy_header(h, "content-encoding", 0, CURLH_HEADER, -1, &encoding) == CURLHE_OK) {
