@@ -8,6 +8,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   openWorkPage, upload, waitForReview, waitForMessage, waitUntil, writeFixture, srtOf, setUpAll, withKavel, sleep,
+  artifactsDir,
 } from './browser.mjs';
 
 const giveUp = '자막 처리 과정에 문제가 있는것 같습니다. 작업을 초기화 합니다.';
@@ -43,7 +44,10 @@ test('the progress bar moves through a document of many chunks', async () => {
     const seen = [];
     while (await page.evaluate(() => subCnt === 0)) {
       const s = await progressState(page);
-      if (s.value !== null && (seen.length === 0 || seen[seen.length - 1].value !== s.value)) seen.push(s);
+      if (s.value !== null && (seen.length === 0 || seen[seen.length - 1].value !== s.value)) {
+        seen.push(s);
+        if (seen.length === 3) await page.screenshot({ path: join(artifactsDir(), 'progress.png') });
+      }
       await sleep(100);
     }
     await waitForReview(page, 24);
