@@ -22,7 +22,7 @@ std::string workPath(std::string_view name);
 // (a folder, no permission).
 [[nodiscard]] Result<std::string> readFile(const std::string& path);
 
-// Creates or truncates the file with mode 0644 and writes all bytes.
+// Creates or truncates the file, sets mode 0644 and writes all bytes.
 [[nodiscard]] Result<void> writeFile(const std::string& path, std::string_view bytes);
 
 // As writeFile, but through "<path>.<random>.part" and a rename.

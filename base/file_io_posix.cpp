@@ -55,6 +55,7 @@ Result<std::string> readFile(const std::string& path) {
 Result<void> writeFile(const std::string& path, std::string_view bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return std::unexpected(errnoError(path));
+  ::fchmod(fd, 0644);  // whatever the umask says
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -20,13 +20,15 @@ class FileIoTest : public ::testing::Test {
 };
 
 TEST_F(FileIoTest, WritesReadsAndReplacesWholeFiles) {
+  const mode_t old = ::umask(077);  // a strict umask still gives 0644
   ASSERT_TRUE(writeFile(path("a"), std::string("x\0y", 3)));
   EXPECT_EQ(readFile(path("a")).value(), std::string("x\0y", 3));
   ASSERT_TRUE(writeFileAtomic(path("a"), "new"));
   EXPECT_EQ(readFile(path("a")).value(), "new");
   struct stat st {};
   ASSERT_EQ(::stat(path("a").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ::umask(old);
   // No temporary file is left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }

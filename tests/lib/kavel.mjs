@@ -49,7 +49,8 @@ export function prepareFolder() {
 
 // Runs the program once in `folder` and collects its output.
 export function launch(folder, { standin, env = {}, args = [] } = {}) {
-  const childEnv = { ...process.env, PATH: `${folder.bin}:${process.env.PATH}` };
+  // The stand-in is on this machine: never reach it through a proxy.
+  const childEnv = { ...process.env, PATH: `${folder.bin}:${process.env.PATH}`, no_proxy: '127.0.0.1,localhost', NO_PROXY: '127.0.0.1,localhost' };
   delete childEnv.KAVEL_SERVICE_ORIGIN;
   delete childEnv.KAVEL_CA_FILE;
   if (standin) {
