@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { startKavel } from '../lib/kavel.mjs';
 import { startStandin } from '../lib/standin.mjs';
+import { upload, save, waitForResult, accept } from '../lib/api.mjs';
 
 const require = createRequire(import.meta.url);
 const eucKrIndex = require('text-encoding/lib/encoding-indexes.js')['encoding-indexes']['euc-kr'];
@@ -76,35 +77,6 @@ after(async () => {
   await kavel?.stop();
   await standin?.stop();
 });
-
-async function upload(name, bytes, workType) {
-  const form = new FormData();
-  form.append('workType', workType);
-  form.append('uploadFile', new Blob([bytes]), name);
-  const res = await fetch(kavel.url + '/uploadXML', { method: 'POST', body: form });
-  assert.equal(res.status, 200);
-  return res.text();
-}
-
-async function save(fname, saveData, workType) {
-  const body = new URLSearchParams({ fname, saveData, workType });
-  const res = await fetch(kavel.url + '/saveData', { method: 'POST', body });
-  assert.equal(res.status, 200);
-  return res.text();
-}
-
-async function waitForResult(name) {
-  for (let i = 0; i < 120; i++) {
-    const res = await fetch(`${kavel.url}/getResult?resfile=${encodeURIComponent(name + '.tmp')}`);
-    const body = await res.text();
-    if (body !== '') return body;
-    await sleep(250);
-  }
-  assert.fail(`no result for ${name}`);
-}
-
-// The page's "take every correction": the html without the service's marks.
-const accept = (html) => html.replace(/<em class='red_text'>(.*?)<\/em>/g, '$1');
 
 for (const [workType, doc] of Object.entries(documents)) {
   for (const [label, encoding] of Object.entries(encodings)) {

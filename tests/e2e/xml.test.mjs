@@ -5,6 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startKavel } from '../lib/kavel.mjs';
 import { startStandin } from '../lib/standin.mjs';
+import { upload, save, waitForResult, download, accept } from '../lib/api.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const MARK = Buffer.from([0xef, 0xbb, 0xbf]);
@@ -150,43 +151,8 @@ after(async () => {
   await standin?.stop();
 });
 
-async function upload(name, bytes, workType) {
-  const form = new FormData();
-  form.append('workType', workType);
-  form.append('uploadFile', new Blob([bytes]), name);
-  const res = await fetch(kavel.url + '/uploadXML', { method: 'POST', body: form });
-  assert.equal(res.status, 200);
-  return res.text();
-}
-
-async function save(fname, saveData, workType) {
-  const body = new URLSearchParams({ fname, saveData, workType });
-  const res = await fetch(kavel.url + '/saveData', { method: 'POST', body });
-  assert.equal(res.status, 200);
-  return res.text();
-}
-
-async function waitForResult(name) {
-  for (let i = 0; i < 120; i++) {
-    const res = await fetch(`${kavel.url}/getResult?resfile=${encodeURIComponent(name + '.tmp')}`);
-    const body = await res.text();
-    if (body !== '') return body;
-    await sleep(250);
-  }
-  assert.fail(`no result for ${name}`);
-}
-
-async function download(outputName) {
-  const res = await fetch(`${kavel.url}/getResFile/${encodeURIComponent(outputName)}`);
-  assert.equal(res.status, 200);
-  return Buffer.from(await res.arrayBuffer());
-}
-
 // A text as the service shows it.
 const asHtml = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-
-// The page's "take every correction": the html without the service's marks.
-const accept = (html) => html.replace(/<em class='red_text'>(.*?)<\/em>/g, '$1');
 
 for (const [workType, doc] of Object.entries(documents)) {
   for (const [label, encode] of Object.entries(encodings)) {

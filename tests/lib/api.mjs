@@ -1,0 +1,44 @@
+// The program's endpoints as the work page calls them, for end-to-end tests.
+import assert from 'node:assert/strict';
+import { url } from './kavel.mjs';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Posts a document to /uploadXML; resolves to the reply's text.
+export async function upload(name, bytes, workType) {
+  const form = new FormData();
+  form.append('workType', workType);
+  form.append('uploadFile', new Blob([bytes]), name);
+  const res = await fetch(url + '/uploadXML', { method: 'POST', body: form });
+  assert.equal(res.status, 200);
+  return res.text();
+}
+
+// Posts edited values to /saveData; resolves to the reply's text.
+export async function save(fname, saveData, workType) {
+  const body = new URLSearchParams({ fname, saveData, workType });
+  const res = await fetch(url + '/saveData', { method: 'POST', body });
+  assert.equal(res.status, 200);
+  return res.text();
+}
+
+// Polls /getResult for the upload's result file until it is there.
+export async function waitForResult(name) {
+  for (let i = 0; i < 120; i++) {
+    const res = await fetch(`${url}/getResult?resfile=${encodeURIComponent(name + '.tmp')}`);
+    const body = await res.text();
+    if (body !== '') return body;
+    await sleep(250);
+  }
+  assert.fail(`no result for ${name}`);
+}
+
+// Downloads a checked file from /getResFile/.
+export async function download(outputName) {
+  const res = await fetch(`${url}/getResFile/${encodeURIComponent(outputName)}`);
+  assert.equal(res.status, 200);
+  return Buffer.from(await res.arrayBuffer());
+}
+
+// The page's "take every correction": the html without the stand-in's marks.
+export const accept = (html) => html.replace(/<em class='red_text'>(.*?)<\/em>/g, '$1');
