@@ -1,12 +1,10 @@
 // SRT and SMI documents through the real program and the stand-in service:
 // upload, result, save and download, in every encoding an upload comes in;
 // and random bytes under every work type.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { startKavel } from '../lib/kavel.mjs';
-import { startStandin } from '../lib/standin.mjs';
-import { upload, save, waitForResult, accept } from '../lib/api.mjs';
+import { upload, save, waitForResult, accept, useKavelAndStandin } from '../lib/api.mjs';
 
 const require = createRequire(import.meta.url);
 const eucKrIndex = require('text-encoding/lib/encoding-indexes.js')['encoding-indexes']['euc-kr'];
@@ -65,18 +63,7 @@ const documents = {
   },
 };
 
-let standin;
-let kavel;
-
-before(async () => {
-  standin = await startStandin();
-  kavel = await startKavel({ standin });
-});
-
-after(async () => {
-  await kavel?.stop();
-  await standin?.stop();
-});
+const ctx = useKavelAndStandin();
 
 for (const [workType, doc] of Object.entries(documents)) {
   for (const [label, encoding] of Object.entries(encodings)) {
@@ -95,7 +82,7 @@ for (const [workType, doc] of Object.entries(documents)) {
       const outputName = `${base}_checked.${doc.ext}`;
       assert.equal(reply, JSON.stringify({ filename: outputName, result: 'OK' }));
 
-      const res = await fetch(`${kavel.url}/getResFile/${encodeURIComponent(outputName)}`);
+      const res = await fetch(`${ctx.kavel.url}/getResFile/${encodeURIComponent(outputName)}`);
       assert.equal(res.status, 200);
       const expected = Buffer.concat([encoding.mark ? MARK : Buffer.alloc(0), Buffer.from(doc.checked)]);
       assert.deepEqual(Buffer.from(await res.arrayBuffer()), expected);
@@ -157,9 +144,9 @@ test('random bytes under every work type get a well-formed reply and the server 
       }
     }
   }
-  const alive = await fetch(kavel.url + '/checkAlive');
+  const alive = await fetch(ctx.kavel.url + '/checkAlive');
   assert.equal(alive.status, 200);
-  assert.equal(kavel.proc.exitCode, null, 'the program still runs');
+  assert.equal(ctx.kavel.proc.exitCode, null, 'the program still runs');
 });
 
 test('a 50 MB SRT upload is read whole', async () => {
@@ -173,6 +160,6 @@ test('a 50 MB SRT upload is read whole', async () => {
     size += bytes.length;
   }
   assert.equal(await upload('big.srt', Buffer.concat(parts), 'srt'), `{"TXTCNT":"${count}"}`);
-  const alive = await fetch(kavel.url + '/checkAlive');
+  const alive = await fetch(ctx.kavel.url + '/checkAlive');
   assert.equal(alive.status, 200);
 });

@@ -1,11 +1,9 @@
 // Premiere XML and Final Cut XML documents through the real program and the
 // stand-in service: upload, result, save and download, compared byte for byte
 // with checked files written by hand.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startKavel } from '../lib/kavel.mjs';
-import { startStandin } from '../lib/standin.mjs';
-import { upload, save, waitForResult, download, accept } from '../lib/api.mjs';
+import { upload, save, waitForResult, download, accept, useKavelAndStandin } from '../lib/api.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const MARK = Buffer.from([0xef, 0xbb, 0xbf]);
@@ -138,18 +136,7 @@ const documents = {
   },
 };
 
-let standin;
-let kavel;
-
-before(async () => {
-  standin = await startStandin();
-  kavel = await startKavel({ standin });
-});
-
-after(async () => {
-  await kavel?.stop();
-  await standin?.stop();
-});
+const ctx = useKavelAndStandin();
 
 // A text as the service shows it.
 const asHtml = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
@@ -197,5 +184,5 @@ test('hostile entities are refused at once and the program keeps serving', async
     assert.equal(await upload('hostile.xml', Buffer.from(text), 'app'), '{"TXTCNT":"0"}');
     assert.equal(await save('hostile.xml', '[]', 'app'), '{"result":"ERR"}');
   }
-  assert.equal((await fetch(kavel.url + '/checkAlive')).status, 200);
+  assert.equal((await fetch(ctx.kavel.url + '/checkAlive')).status, 200);
 });

@@ -1,6 +1,8 @@
 // The program's endpoints as the work page calls them, for end-to-end tests.
 import assert from 'node:assert/strict';
-import { url } from './kavel.mjs';
+import { before, after } from 'node:test';
+import { url, startKavel } from './kavel.mjs';
+import { startStandin } from './standin.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -42,3 +44,19 @@ export async function download(outputName) {
 
 // The page's "take every correction": the html without the stand-in's marks.
 export const accept = (html) => html.replace(/<em class='red_text'>(.*?)<\/em>/g, '$1');
+
+// Starts a stand-in service and the program before the tests of a file and
+// stops both after them. The returned object holds { standin, kavel } once
+// the tests run.
+export function useKavelAndStandin(standinOptions = {}) {
+  const ctx = {};
+  before(async () => {
+    ctx.standin = await startStandin(standinOptions);
+    ctx.kavel = await startKavel({ standin: ctx.standin });
+  });
+  after(async () => {
+    await ctx.kavel?.stop();
+    await ctx.standin?.stop();
+  });
+  return ctx;
+}

@@ -67,7 +67,8 @@ export function launch(folder, { standin, env = {}, args = [] } = {}) {
 }
 
 export async function startKavel(options = {}) {
-  for (let i = 0; i < 100 && (await isServing()); i++) await sleep(100);
+  // Another test's program may still be ending; wait for the port.
+  for (let i = 0; i < 1500 && (await isServing()); i++) await sleep(200);
   if (await isServing()) throw new Error('another Kavel already serves port 30999');
   const folder = prepareFolder();
   const run = launch(folder, options);
