@@ -153,3 +153,33 @@ test('an accepted "새 작업" ends the running poll, so a later result does not
     await page.close();
   });
 });
+
+test('a result of null counts as a check, a half-written one is asked for again without counting', async () => {
+  await withKavel(['--delay', '60000'], async (kavel) => {
+    const { page, dialogs } = await openWorkPage(env.browser, kavel.url, { clock: true });
+    await upload(page, 'srt', writeFixture('partial.srt', srtOf(['안되요', '그래요'])));
+    await page.waitForSelector('#on-progress-msg', { state: 'visible' });
+    const result = join(kavel.workDir, 'partial.srt.tmp');
+    const full = JSON.stringify([{ origin_html: '안되요', html: '안 돼요' }, { origin_html: '그래요', html: '그래요' }]);
+
+    const steps = [
+      { content: null, checks: '1' },
+      { content: 'null', checks: '2' },
+      { content: full.slice(0, 30), checks: '2' },
+      { content: full.slice(0, 30), checks: '2' },
+      { content: '', checks: '3' },
+    ];
+    for (const s of steps) {
+      if (s.content !== null) writeFileSync(result, s.content);
+      await page.clock.runFor(1000);
+      await sleep(300);
+      assert.equal((await progressState(page)).checks, s.checks, JSON.stringify(s));
+    }
+    writeFileSync(result, full);
+    await page.clock.runFor(1000);
+    await waitForReview(page, 2);
+    assert.equal(await page.isVisible('#on-progress-msg'), false);
+    assert.deepEqual(dialogs.messages, []);
+    await page.close();
+  });
+});

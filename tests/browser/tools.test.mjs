@@ -2,7 +2,7 @@
 // save that the server refuses.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
+import { readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { openWorkPage, reviewPlacedResult, editValues, setUpAll, waitForMessage } from './browser.mjs';
 
@@ -88,5 +88,19 @@ test('a save the server refuses says so, and the notice of the save goes away', 
   assert.deepEqual(dialogs.messages, ['저장중 오류가 발생하였습니다.']);
   assert.equal(await page.isVisible('#savedata-pre-process'), false);
   assert.equal(await page.isVisible('#save-file-div'), false);
+  await page.close();
+});
+
+test('a checked file whose name holds "#", "?" or "%" still downloads (the address is encoded whole)', async () => {
+  const { page, dialogs } = await openWorkPage(env.browser, env.kavel.url);
+  await reviewPlacedResult(page, env.kavel, records(['하나']), 'ep #2?100%.srt');
+  const downloading = page.waitForEvent('download');
+  await page.getByRole('button', { name: 'SRT저장하기' }).click();
+  const download = await downloading;
+  // Chromium itself turns the "?" of a download name into "_".
+  assert.equal(download.url(), `${env.kavel.url}/getResFile/ep%20%232%3F100%25_checked.srt`);
+  assert.equal(readFileSync(await download.path(), 'utf8'), '1\r\n00:00:00,000 --> 00:00:01,000\r\n하나\r\n\r\n');
+  assert.equal(await page.textContent('#save-file-div'), 'ep #2?100%_checked.srt파일로 저장되었습니다. [다운로드 클릭!]');
+  assert.deepEqual(dialogs.messages, []);
   await page.close();
 });
