@@ -10,7 +10,7 @@ packages=(build-essential cmake pkg-config git
   nlohmann-json3-dev nodejs npm)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-19 libclang-rt-19-dev
-    llvm-19 chromium openssl curl)
+    llvm-19 chromium fonts-nanum openssl curl)
 fi
 
 missing=()

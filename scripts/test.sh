@@ -12,17 +12,21 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== unit tests under sanitizers (clang-19)"
 CXX=clang++-19 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=ON >/dev/null
-cmake --build build-sanitize -j"$jobs"
+cmake --build build-sanitize -j"$jobs" --target base_tests speller_tests documents_tests server_tests app_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
 
-echo "== fuzz targets (clang-19, libFuzzer)"
+echo "== fuzz targets (clang-19, libFuzzer), 20 s each"
 CXX=clang++-19 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_TESTS=OFF -DKAVEL_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$jobs"
-for target in $(find build-fuzz -name "fuzz_*" -type f -executable | sort); do
-  [[ -x "$target" ]] || continue
-  echo "-- $target"
-  "$target" -max_total_time=20 -rss_limit_mb=2048 -print_final_stats=0 >/dev/null 2>build-fuzz/$(basename "$target").log \
-    || { cat build-fuzz/$(basename "$target").log; exit 1; }
-done
+cmake --build build-fuzz -j"$jobs" --target text_fuzz fuzz_xml
+fuzz() {  # target dictionary [seed folder]
+  local corpus=build-fuzz/corpus-$1
+  mkdir -p "$corpus"
+  echo "-- $1"
+  build-fuzz/bench/$1 -max_total_time=20 -rss_limit_mb=2048 -dict="$2" "$corpus" ${3:+"$3"} \
+    >"build-fuzz/$1.log" 2>&1 || { tail -n 60 "build-fuzz/$1.log"; exit 1; }
+}
+for target in fuzz_decode fuzz_text_tags fuzz_srt fuzz_smi; do fuzz $target bench/text_fuzz.dict; done
+fuzz fuzz_xml bench/fuzz_xml.dict bench/fuzz_xml_seeds
+
 echo "All tests passed."

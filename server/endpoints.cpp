@@ -64,9 +64,10 @@ void getResult(const Context& ctx, const httplib::Request& req, httplib::Respons
 void getProgress(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
   if (!clientIsLocalHost(res, req, ctx.port)) return;
   res.status = 200;
+  // The page asks by the result file's name, as it does /getResult.
   auto name = reduceName(ctx.form.value("resfile"));
-  if (!name) return;
-  auto progress = speller::jobProgress(*name);
+  if (!name || !name->ends_with(".tmp")) return;
+  auto progress = speller::jobProgress(name->substr(0, name->size() - 4));
   if (!progress) return;
   res.set_content(base::writeJsonMap({{"done", std::to_string(progress->done)},
                                       {"total", std::to_string(progress->total)}}),

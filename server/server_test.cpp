@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "server/test_server.h"
+#include "speller/job_registry.h"
 #include "speller/service_settings.h"
 #include "speller/stamps.h"
 
@@ -137,6 +138,24 @@ TEST(GetResultTest, ReadsTheReducedNameOrAnswersEmpty) {
   auto posted = c.Post("/getResult", "resfile=c.tmp", "application/x-www-form-urlencoded");
   ASSERT_TRUE(posted);
   EXPECT_EQ(posted->body.size(), 32u);
+}
+
+TEST(GetProgressTest, AnswersOnlyWhileAJobOfTheNameRuns) {
+  TestServer s;
+  auto c = s.client();
+  const std::string text = "text/plain; charset=utf-8";
+  {
+    speller::JobTicket job("movie.srt", 5);
+    job.chunkSent();
+    job.chunkSent();
+    expectReply(c, {"/getProgress?resfile=movie.srt.tmp", 200, text, R"({"done":"2","total":"5"})"});
+    expectReply(c, {"/getProgress?resfile=dir/movie.srt.tmp", 200, text, R"({"done":"2","total":"5"})"});
+    expectReply(c, {"/getProgress?resfile=movie.srt", 200, "", ""});
+    expectReply(c, {"/getProgress?resfile=other.srt.tmp", 200, "", ""});
+    speller::supersedeJobs("movie.srt", [] {});
+    expectReply(c, {"/getProgress?resfile=movie.srt.tmp", 200, "", ""});
+  }
+  expectReply(c, {"/getProgress?resfile=movie.srt.tmp", 200, "", ""});
 }
 
 TEST(GetResFileTest, ServesCheckedFilesByTheirRawName) {
