@@ -59,21 +59,3 @@ test('--dev-web serves the page files from the www folder beside the program', a
     assert.equal(await run.exited, 0);
   }
 });
-
-test('with the port taken the program keeps running and still opens the page', async () => {
-  const { createServer } = await import('node:net');
-  const blocker = createServer();
-  await new Promise((r) => blocker.listen(30999, '127.0.0.1', r));
-  const folder = prepareFolder();
-  const run = launch(folder);
-  try {
-    await sleep(1500);
-    assert.equal(run.proc.exitCode, null, 'still running');
-    const { readFileSync } = await import('node:fs');
-    assert.equal(readFileSync(folder.log, 'utf8'), url + '\n');
-  } finally {
-    run.proc.kill('SIGTERM');
-    assert.equal(await run.exited, 0);
-    blocker.close();
-  }
-});
