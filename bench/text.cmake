@@ -13,11 +13,7 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/documents/srt.cpp
     ${CMAKE_SOURCE_DIR}/documents/tag_stripper.cpp)
   foreach(name decode text_tags srt smi)
-    add_executable(fuzz_${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz_${name}.cpp ${text_fuzz_sources})
-    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR})
-    target_compile_options(fuzz_${name} PRIVATE
-      -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    kavel_fuzz_target(fuzz_${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz_${name}.cpp ${text_fuzz_sources})
   endforeach()
   add_custom_target(text_fuzz DEPENDS fuzz_decode fuzz_text_tags fuzz_srt fuzz_smi)
 endif()

@@ -20,12 +20,8 @@ set(xml_document_sources
 if(KAVEL_FUZZ)
   # Built from the sources with coverage, without the speller library: the
   # target defines the one job entry point the documents link against.
-  add_executable(fuzz_xml ${CMAKE_CURRENT_LIST_DIR}/fuzz_xml.cpp ${xml_document_sources})
-  target_include_directories(fuzz_xml PRIVATE ${CMAKE_SOURCE_DIR})
+  kavel_fuzz_target(fuzz_xml ${CMAKE_CURRENT_LIST_DIR}/fuzz_xml.cpp ${xml_document_sources})
   target_link_libraries(fuzz_xml PRIVATE PkgConfig::EXPAT nlohmann_json::nlohmann_json)
-  target_compile_options(fuzz_xml PRIVATE
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(fuzz_xml PRIVATE -fsanitize=fuzzer,address,undefined)
 endif()
 
 if(KAVEL_BENCH)
