@@ -94,7 +94,7 @@ Form parseForm(const httplib::Request& req, const httplib::ContentReader* reader
       value.clear();
     };
     bool started = false;
-    (*reader)(
+    const bool whole = (*reader)(
         [&](const httplib::MultipartFormData& header) {
           if (started) endPart();
           started = true;
@@ -125,6 +125,8 @@ Form parseForm(const httplib::Request& req, const httplib::ContentReader* reader
           return true;
         });
     if (started) endPart();
+    // A body cut short or malformed leaves its file part incomplete.
+    if (form.file && !whole) form.file->complete = false;
     if (form.tooLarge) {
       form.body.clear();
       if (form.file) {

@@ -6,6 +6,7 @@
 #include "speller/job_registry.h"
 #include "speller/service_settings.h"
 #include "speller/stamps.h"
+#include "speller/standin_fixture.h"
 
 namespace server {
 namespace {
@@ -230,6 +231,21 @@ TEST(UploadTest, WithoutAPassportKeyAnswersEmptyAndStoresNothing) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(res->body, "");
+  EXPECT_TRUE(std::filesystem::is_empty(s.work()));
+}
+
+TEST(UploadTest, AFileCutShortCountsZeroAndStoresNothing) {
+  speller::initDice();
+  speller::testing::Standin standin;
+  TestServer s;
+  auto c = s.client();
+  const std::string head =
+      "--XyZ\r\nContent-Disposition: form-data; name=\"workType\"\r\n\r\nsrt\r\n"
+      "--XyZ\r\nContent-Disposition: form-data; name=\"uploadFile\"; filename=\"movie.srt\"\r\n"
+      "Content-Type: application/octet-stream\r\n\r\n1\r\n00:00:01,000 --> 00:00:02,000\r\nhi\r\n";
+  auto res = c.Post("/uploadXML", head, "multipart/form-data; boundary=XyZ");  // no closing boundary
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->body, R"({"TXTCNT":"0"})");
   EXPECT_TRUE(std::filesystem::is_empty(s.work()));
 }
 
