@@ -23,12 +23,11 @@
 #include <vector>
 
 #include "base/error.h"
+#include "documents/line_break.h"
 
 namespace documents {
 
-// The line-break mark U+21B5 that stands for a line break inside one text,
-// and the markup a document writes for it. SMI documents share both.
-inline constexpr std::string_view kLineBreakMark = "\xE2\x86\xB5";
+// The markup a document writes for the line-break mark. SMI documents share it.
 inline constexpr std::string_view kBrTag = "<br>";
 
 // text with every "<br>" replaced by the mark.

@@ -15,13 +15,12 @@
 
 #include "base/error.h"
 #include "documents/checked_file.h"
+#include "documents/line_break.h"
 #include "documents/save_json.h"
 #include "documents/xml_reader.h"
 #include "speller/job.h"
 
 namespace documents {
-
-inline constexpr std::string_view kLineBreakMark = "\xE2\x86\xB5";  // U+21B5
 
 struct TextReplacement {
   std::string_view from, to;
