@@ -59,21 +59,20 @@ struct Server::Impl {
   int port = 0;
 
   void route(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) {
-    // Only an upload that passes the guard may leave a file behind.
+    // Only an upload that passes the guard spools its file; uploadXML then
+    // owns the temporary file on every way out.
     const bool spool = req.path == "/uploadXML" && accessAllowed(req, port);
     const Form form = parseForm(req, reader, spool ? base::kWorkDir : "");
     const Context ctx{settings, port, form};
     const std::string& path = req.path;
     if (path.find("..\\") != std::string::npos || path.find("../") != std::string::npos ||
         path.find("<script") != std::string::npos) {
-      if (form.file) base::removeFile(form.file->tempPath);
       return notFoundResponse(res);
     }
     if (path.starts_with("/getResFile/")) return getResFile(ctx, req, res);
     for (const auto& r : kRoutes) {
       if (path == r.path) return r.handler(ctx, req, res);
     }
-    if (form.file) base::removeFile(form.file->tempPath);
     serveStatic(settings, req, res);
   }
 
