@@ -17,6 +17,13 @@
 
 namespace server {
 
+// Sent with every page file: scripts, styles and anything else the page loads
+// come from the page's own origin only; no inline script or style, no
+// plugins, no framing by other pages.
+inline constexpr std::string_view kPagePolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self'; object-src 'none'; "
+    "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
 bool hostAllowed(const httplib::Request& req, int port);
 
 bool clientIsLocalHost(httplib::Response& res, const httplib::Request& req, int port);

@@ -21,7 +21,7 @@ struct Route {
 };
 
 // Matched exactly on the decoded path, whatever the method. "/getResFile/" is
-// matched as a prefix before these.
+// matched as a prefix before these. The acting ones are listed in guard.h.
 constexpr std::array<Route, 7> kRoutes = {{
     {"/getVer", getVersion},
     {"/saveData", saveData},
@@ -35,6 +35,7 @@ constexpr std::array<Route, 7> kRoutes = {{
 void notFoundResponse(httplib::Response& res) { textReply(res, 404, "Not Found"); }
 
 void serveStatic(const Settings& settings, const httplib::Request& req, httplib::Response& res) {
+  res.set_header("Content-Security-Policy", std::string(kPagePolicy));
   if (settings.devWeb) {
     std::string path = "./www" + req.path;
     if (path.ends_with('/')) path += "index.html";
