@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
+#include "server/guard.h"
 #include "server/test_server.h"
 #include "speller/job_registry.h"
 #include "speller/service_settings.h"
@@ -42,6 +44,8 @@ TEST(RouterTest, ServesCompiledInFilesAndRefusesTheRest) {
       {"/", 200, html, "*"},
       {"/index.html", 200, html, "*"},
       {"/jquery.js", 200, "text/javascript; charset=utf-8", "*"},
+      {"/kavel.js", 200, "text/javascript; charset=utf-8", "*"},
+      {"/kavel.css", 200, "text/css; charset=utf-8", "*"},
       {"/spectre.min.css", 200, "text/css; charset=utf-8", "*"},
       {"/purify.min.js", 200, "text/javascript; charset=utf-8", "*"},
       {"/JQUERY.JS", 404, "text/plain; charset=utf-8", "Not Found"},
@@ -55,6 +59,24 @@ TEST(RouterTest, ServesCompiledInFilesAndRefusesTheRest) {
       {"/checkAlive", 200, "", ""},
   };
   for (const auto& e : cases) expectReply(c, e);
+}
+
+TEST(RouterTest, PageFilesCarryAStrictContentSecurityPolicy) {
+  TestServer s;
+  auto c = s.client();
+  for (const char* path : {"/", "/index.html", "/kavel.js", "/kavel.css", "/jquery.js", "/missing.js"}) {
+    SCOPED_TRACE(path);
+    auto res = c.Get(path);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->get_header_value("Content-Security-Policy"),
+              "default-src 'self'; script-src 'self'; style-src 'self'; object-src 'none'; "
+              "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+  }
+  // The page itself holds nothing that such a policy would block.
+  const std::string page = c.Get("/")->body;
+  for (const char* inline_ : {"<script>", "<style", "style=", "onclick=", "onsubmit=", "javascript:"}) {
+    EXPECT_EQ(page.find(inline_), std::string::npos) << inline_;
+  }
 }
 
 TEST(RouterTest, AnyMethodReachesTheSameHandler) {
@@ -115,9 +137,49 @@ TEST(GuardTest, RefusesForeignHostsOriginsAndCrossSiteFetches) {
   }
   EXPECT_FALSE(shutdownCalled);
 
-  expectReply(c, {"/shutdown", 200, "", ""}, {{"Origin", own}, {"Sec-Fetch-Site", "same-origin"}});
+  expectReply(c, {"/shutdown", 200, "", ""},
+              {{"Origin", own}, {"Sec-Fetch-Site", "same-origin"}, {"X-Requested-With", "XMLHttpRequest"}});
   for (int i = 0; i < 100 && !shutdownCalled; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(shutdownCalled);
+}
+
+TEST(GuardTest, ActingEndpointsAnswerOnlyScriptRequests) {
+  std::atomic<int> shutdowns = 0;
+  Settings settings;
+  settings.shutdown = [&] { ++shutdowns; };
+  TestServer s(settings);
+  auto c = s.client();
+  const std::string own = "http://127.0.0.1:" + std::to_string(s.port());
+  // What an old browser sends for a link or a form of another site: nothing
+  // that shows where the request comes from, and no script's header.
+  const httplib::Headers refused[] = {
+      {},
+      {{"Origin", own}, {"Sec-Fetch-Site", "same-origin"}},
+      {{"X-Requested-With", "fetch"}},
+      {{"X-Requested-With", ""}},
+      {{"X-Requested-With", "XMLHttpRequest"}, {"X-Requested-With", "XMLHttpRequest"}},
+      {{"X-Requested-With", "XMLHttpRequest"}, {"Origin", "http://evil.example"}},
+  };
+  for (std::string_view path : kActingPaths) {
+    for (const auto& headers : refused) {
+      expectReply(c, {std::string(path), 403, "text/plain; charset=utf-8", "Bad Request"}, headers);
+      auto posted = c.Post(std::string(path), headers, "x=1", "application/x-www-form-urlencoded");
+      ASSERT_TRUE(posted);
+      EXPECT_EQ(posted->status, 403);
+    }
+  }
+  EXPECT_EQ(shutdowns, 0);
+
+  // The endpoints that only read or upload do not ask for it: the page's
+  // download link is no script request.
+  writeWorkFile(s, "a.srt", "x");
+  expectReply(c, {"/getResFile/a.srt", 200, "text/plain; charset=utf-8", "x"});
+  expectReply(c, {"/getResult?resfile=a.srt", 200, "text/plain; charset=utf-8", "x"});
+  expectReply(c, {"/getVer", 200, "text/plain; charset=utf-8", R"({"ver":"1.6"})"});
+
+  expectReply(c, {"/shutdown", 200, "", ""}, {{"X-Requested-With", "XMLHttpRequest"}});
+  for (int i = 0; i < 100 && shutdowns == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(shutdowns, 1);
 }
 
 TEST(GetResultTest, ReadsTheReducedNameOrAnswersEmpty) {

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startKavel, prepareFolder, launch, url } from '../lib/kavel.mjs';
+import { shutdown } from '../lib/api.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -29,8 +30,15 @@ test('a second start ends at once and leaves the first serving', async () => {
 
 test('/shutdown ends the program about a second later with exit code 0', async () => {
   const kavel = await startKavel();
+  // Without the page's script header the request is refused and nothing ends.
+  const refused = await shutdown({});
+  assert.equal(refused.status, 403);
+  assert.equal(await refused.text(), 'Bad Request');
+  await sleep(1500);
+  assert.equal((await fetch(url + '/checkAlive')).status, 200);
+
   const started = Date.now();
-  const res = await fetch(url + '/shutdown', { method: 'POST' });
+  const res = await shutdown();
   assert.equal(res.status, 200);
   assert.equal(await res.text(), '');
   const code = await Promise.race([kavel.exited, sleep(5000).then(() => 'still running')]);
