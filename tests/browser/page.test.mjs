@@ -68,6 +68,26 @@ test('the tools that need a review table say so, and the review area keeps its m
   await page.close();
 });
 
+test('the link buttons open the maker\'s home page and the portal\'s spell-checker search in a new window', async () => {
+  const { page, errors } = await openWorkPage(env.browser, env.kavel.url);
+  // The portal is out of reach of the tests: its page is answered here.
+  await page.context().route('https://search.naver.com/**', (route) => route.fulfill({ body: 'portal' }));
+  const cases = [
+    { button: '홈페이지', url: 'http://127.0.0.1:30999/' },
+    { button: '네이버', url: 'https://search.naver.com/search.naver?query=%EB%A7%9E%EC%B6%A4%EB%B2%95+%EA%B2%80%EC%82%AC%EA%B8%B0' },
+  ];
+  for (const c of cases) {
+    const opening = page.waitForEvent('popup');
+    await page.getByRole('button', { name: c.button, exact: true }).click();
+    const popup = await opening;
+    await popup.waitForLoadState();
+    assert.equal(popup.url(), c.url, c.button);
+    await popup.close();
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('leaving the page asks first; a declined shutdown keeps that, a confirmed one ends the program', async () => {
   const { page, dialogs } = await openWorkPage(env.browser, env.kavel.url);
   const shutdowns = [];
