@@ -16,8 +16,8 @@ const isScript = (r) => r.type === 'xhr' || r.type === 'fetch';
 const pathOf = (r) => new URL(r.url).pathname;
 
 test('the policy holds: script and style put in by hand are blocked, and the built-in strings stay untouched', async () => {
-  const { page, errors } = await openWorkPage(env.browser, env.kavel.url);
-  assert.deepEqual(errors, []);
+  const { page, errors, violations } = await openWorkPage(env.browser, env.kavel.url);
+  assert.deepEqual(violations, []);
   const outcome = await page.evaluate(() => {
     const script = document.createElement('script');
     script.textContent = 'window.__inline = 1';
@@ -32,13 +32,14 @@ test('the policy holds: script and style put in by hand are blocked, and the bui
     };
   });
   assert.deepEqual(outcome, { ran: false, styled: false, nativeReplaceAll: true });
-  await waitUntil(() => errors.length >= 2, 5000, 'two reports of the policy');
-  assert.equal(errors.length, 2, JSON.stringify(errors));
+  await waitUntil(() => violations.length >= 2, 5000, 'two reports of the policy');
+  assert.equal(violations.length, 2, JSON.stringify(violations));
+  assert.deepEqual(errors, []);
   await page.close();
 });
 
 test('opened as localhost, the page checks, saves, downloads and shuts down, every script request saying so', async () => {
-  const { page, dialogs, errors, requests } = await openWorkPage(env.browser, origin);
+  const { page, dialogs, errors, violations, requests } = await openWorkPage(env.browser, origin);
   await upload(page, 'srt', writeFixture('localhost.srt', srtOf(['안되요', '둘째 줄'])));
   await waitForReview(page, 2);
   assert.deepEqual(await editValues(page), ['안 돼요', '둘째 줄']);
@@ -66,5 +67,6 @@ test('opened as localhost, the page checks, saves, downloads and shuts down, eve
   ], 'the page files are the only other requests');
   assert.deepEqual(dialogs.messages, ['카벨을 종료하시겠습니까?']);
   assert.deepEqual(errors, []);
+  assert.deepEqual(violations, [], 'the policy blocks nothing the page does');
   if (!page.isClosed()) await page.close();
 });

@@ -7,7 +7,7 @@ import { openWorkPage, chooseWorkType, setUpAll, waitUntil } from './browser.mjs
 const env = setUpAll();
 
 test('the title shows the version and every work type sets its file filter and save label', async () => {
-  const { page, errors } = await openWorkPage(env.browser, env.kavel.url);
+  const { page, errors, violations } = await openWorkPage(env.browser, env.kavel.url);
   assert.equal(await page.textContent('#title-ver'), "타몽길's 카벨 v1.6");
   assert.equal(await page.title(), '카벨');
   assert.equal(await page.getAttribute('#upload-xml-file', 'accept'), '.xml');
@@ -30,6 +30,7 @@ test('the title shows the version and every work type sets its file filter and s
     assert.equal(await page.isVisible('#' + id), false, id);
   }
   assert.deepEqual(errors, []);
+  assert.deepEqual(violations, []);
   await page.close();
 });
 
