@@ -46,7 +46,7 @@ bool accessAllowed(const httplib::Request& req, int port) {
     const std::string site = lower(req.get_header_value("Sec-Fetch-Site"));
     ok = site != "cross-site" && site != "same-site";
   }
-  if (ok && std::ranges::find(kActingPaths, req.path) != kActingPaths.end()) {
+  if (ok && std::ranges::find(kActingPaths, req.path) != std::end(kActingPaths)) {
     ok = req.get_header_value_count("X-Requested-With") == 1 &&
          req.get_header_value("X-Requested-With") == "XMLHttpRequest";
   }

@@ -15,14 +15,13 @@
 
 #include <httplib.h>
 
-#include <array>
 #include <string>
 #include <string_view>
 
 namespace server {
 
 // The endpoints that act (rather than read or upload): the one list of them.
-inline constexpr std::array<std::string_view, 1> kActingPaths = {"/shutdown"};
+inline constexpr std::string_view kActingPaths[] = {"/shutdown"};
 
 // Sent with every page file: scripts, styles and anything else the page loads
 // come from the page's own origin only; no inline script or style, no
