@@ -27,9 +27,14 @@ bool checkMutex();
 // Hides the console window when this process owns it.
 void hideConsole();
 
-// Opens the address in the user's browser without waiting. Failures are
-// printed as one line and otherwise ignored.
+// Opens the address in the user's browser without waiting. When no browser
+// can be started, or its starter fails, prints one line, "Open <address> in
+// your browser.", and nothing else: the starter's own output is discarded.
 void openWeb(const std::string& address);
+
+// Who listens on the TCP port of this machine, as "name (pid N)"; empty when
+// that cannot be found out (no such listener, or one of another user).
+std::string portHolder(int port);
 
 // Blocks the calling thread until the user asks the program to end (on
 // POSIX: SIGINT or SIGTERM). REQUIRES: blockExitSignals() was called before

@@ -1,3 +1,5 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,8 +11,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/platform.h"
 
@@ -60,29 +66,96 @@ bool checkMutex() {
 
 void hideConsole() {}  // a terminal is not ours to hide
 
+namespace {
+
+void tellToOpen(const std::string& address) {
+  std::printf("Open %s in your browser.\n", address.c_str());
+  std::fflush(stdout);
+}
+
+// The inode numbers of the sockets that listen on the port, from one of the
+// kernel's tables (/proc/net/tcp, /proc/net/tcp6).
+std::vector<std::string> listeningInodes(const char* table, int port) {
+  std::vector<std::string> inodes;
+  std::ifstream in(table);
+  std::string line;
+  std::getline(in, line);  // the heading
+  while (std::getline(in, line)) {
+    // sl local_address rem_address st tx_queue:rx_queue tr:when retrnsmt uid timeout inode
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode)) continue;
+    size_t colon = local.rfind(':');
+    if (colon == std::string::npos || state != "0A") continue;  // 0A: listening
+    if (std::strtol(local.c_str() + colon + 1, nullptr, 16) == port) inodes.push_back(inode);
+  }
+  return inodes;
+}
+
+std::string firstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+}  // namespace
+
 void openWeb(const std::string& address) {
   std::string program = "xdg-open";
   char* argv[] = {program.data(), const_cast<char*>(address.c_str()), nullptr};
-  // The child starts with no signal blocked, whatever this thread blocks.
+  // The child starts with no signal blocked, whatever this thread blocks,
+  // and its chatter (a desktop-less machine gives several lines) goes nowhere.
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
   pid_t pid = 0;
-  int err = ::posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv, environ);
+  int err = ::posix_spawnp(&pid, program.c_str(), &files, &attr, argv, environ);
+  posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attr);
-  if (err != 0) {
-    std::printf("cannot open %s: %s\n", address.c_str(), std::strerror(err));
-    std::fflush(stdout);
-    return;
-  }
-  std::thread([pid] {
+  if (err != 0) return tellToOpen(address);
+  std::thread([pid, address] {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) tellToOpen(address);
   }).detach();
+}
+
+std::string portHolder(int port) {
+  std::vector<std::string> inodes = listeningInodes("/proc/net/tcp", port);
+  for (auto& inode : listeningInodes("/proc/net/tcp6", port)) inodes.push_back(std::move(inode));
+  if (inodes.empty()) return {};
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return {};
+  std::string holder;
+  while (const dirent* entry = ::readdir(proc)) {
+    const std::string pid = entry->d_name;
+    if (!holder.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string fdDir = "/proc/" + pid + "/fd";
+    DIR* fds = ::opendir(fdDir.c_str());  // only our own processes, unless we are root
+    if (fds == nullptr) continue;
+    while (const dirent* fd = ::readdir(fds)) {
+      char target[64];
+      ssize_t n = ::readlinkat(::dirfd(fds), fd->d_name, target, sizeof target - 1);
+      if (n <= 0) continue;
+      const std::string link(target, static_cast<size_t>(n));
+      for (const auto& inode : inodes) {
+        if (link == "socket:[" + inode + "]") holder = firstLine("/proc/" + pid + "/comm") + " (pid " + pid + ")";
+      }
+      if (!holder.empty()) break;
+    }
+    ::closedir(fds);
+  }
+  ::closedir(proc);
+  return holder;
 }
 
 void blockExitSignals() {
