@@ -32,9 +32,10 @@ void hideConsole();
 // your browser.", and nothing else: the starter's own output is discarded.
 void openWeb(const std::string& address);
 
-// Who listens on the TCP port of this machine, as "name (pid N)"; empty when
-// that cannot be found out (no such listener, or one of another user).
-std::string portHolder(int port);
+// Why the TCP port cannot be listened on at 127.0.0.1, to end a sentence:
+// "port 30999 is in use by node (pid 1234)", "port 30999 is in use" when the
+// holder cannot be found out (another user's), or the system's own reason.
+std::string portTrouble(int port);
 
 // Blocks the calling thread until the user asks the program to end (on
 // POSIX: SIGINT or SIGTERM). REQUIRES: blockExitSignals() was called before

@@ -1,6 +1,8 @@
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +102,40 @@ std::string firstLine(const std::string& path) {
   return line;
 }
 
+// True when the process has one of the sockets open. Only our own processes
+// can be looked into, unless we are root.
+bool holdsAny(const std::string& pid, const std::vector<std::string>& sockets) {
+  DIR* fds = ::opendir(("/proc/" + pid + "/fd").c_str());
+  if (fds == nullptr) return false;
+  bool found = false;
+  while (const dirent* fd = found ? nullptr : ::readdir(fds)) {
+    char target[64];
+    ssize_t n = ::readlinkat(::dirfd(fds), fd->d_name, target, sizeof target);
+    found = n > 0 && std::find(sockets.begin(), sockets.end(), std::string(target, static_cast<size_t>(n))) != sockets.end();
+  }
+  ::closedir(fds);
+  return found;
+}
+
+// Who listens on the port, as "name (pid N)"; empty when unknown.
+std::string portHolder(int port) {
+  std::vector<std::string> sockets;  // as /proc/<pid>/fd shows them: "socket:[<inode>]"
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    for (const auto& inode : listeningInodes(table, port)) sockets.push_back("socket:[" + inode + "]");
+  }
+  DIR* proc = sockets.empty() ? nullptr : ::opendir("/proc");
+  if (proc == nullptr) return {};
+  std::string holder;
+  while (const dirent* entry = holder.empty() ? ::readdir(proc) : nullptr) {
+    const std::string pid = entry->d_name;
+    if (pid.find_first_not_of("0123456789") == std::string::npos && holdsAny(pid, sockets)) {
+      holder = firstLine("/proc/" + pid + "/comm") + " (pid " + pid + ")";
+    }
+  }
+  ::closedir(proc);
+  return holder;
+}
+
 }  // namespace
 
 void openWeb(const std::string& address) {
@@ -129,33 +166,24 @@ void openWeb(const std::string& address) {
   }).detach();
 }
 
-std::string portHolder(int port) {
-  std::vector<std::string> inodes = listeningInodes("/proc/net/tcp", port);
-  for (auto& inode : listeningInodes("/proc/net/tcp6", port)) inodes.push_back(std::move(inode));
-  if (inodes.empty()) return {};
-  DIR* proc = ::opendir("/proc");
-  if (proc == nullptr) return {};
-  std::string holder;
-  while (const dirent* entry = ::readdir(proc)) {
-    const std::string pid = entry->d_name;
-    if (!holder.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string fdDir = "/proc/" + pid + "/fd";
-    DIR* fds = ::opendir(fdDir.c_str());  // only our own processes, unless we are root
-    if (fds == nullptr) continue;
-    while (const dirent* fd = ::readdir(fds)) {
-      char target[64];
-      ssize_t n = ::readlinkat(::dirfd(fds), fd->d_name, target, sizeof target - 1);
-      if (n <= 0) continue;
-      const std::string link(target, static_cast<size_t>(n));
-      for (const auto& inode : inodes) {
-        if (link == "socket:[" + inode + "]") holder = firstLine("/proc/" + pid + "/comm") + " (pid " + pid + ")";
-      }
-      if (!holder.empty()) break;
-    }
-    ::closedir(fds);
+std::string portTrouble(int port) {
+  // Bind once more, the listener's way, for the system's reason.
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int err = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) err = errno;
+    ::close(fd);
   }
-  ::closedir(proc);
-  return holder;
+  const std::string where = "port " + std::to_string(port);
+  if (err != EADDRINUSE && err != 0) return where + ": " + std::strerror(err);
+  const std::string holder = portHolder(port);
+  return where + " is in use" + (holder.empty() ? "" : " by " + holder);
 }
 
 void blockExitSignals() {

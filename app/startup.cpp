@@ -49,9 +49,7 @@ void webserv(const std::string& host, int port, bool devWeb) {
   };
   static server::Server http(std::move(settings));
   if (!http.bind()) {
-    const std::string holder = portHolder(port);
-    std::fprintf(stderr, "Kavel cannot start: port %d is in use%s.\n", port,
-                 holder.empty() ? "" : (" by " + holder).c_str());
+    std::fprintf(stderr, "Kavel cannot start: %s.\n", portTrouble(port).c_str());
     exitProcess(1);
   }
   std::printf("Kavel is running: %s\n", workPageAddress().c_str());
