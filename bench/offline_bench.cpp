@@ -208,8 +208,9 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   long freedKb = statusKb("VmRSS:");
 
-  std::printf("checker: %.0f ms (dictionary load %.0f ms), %zu marks, peak RSS %.1f MB\n", ours.ms, loadMs,
-              marks, ours.peakKb / 1024.0);
+  std::printf(
+      "checker: %.0f ms wall, %.0f ms CPU (dictionary load %.0f ms wall), %zu marks, peak RSS %.1f MB\n",
+      ours.ms, ours.cpuMs, loadMs, marks, ours.peakKb / 1024.0);
   std::printf("memory: %.1f MB before the first job, %.1f MB after the dictionary was freed%s\n",
               idleKb / 1024.0, freedKb / 1024.0, speller::dictionaryLoaded() ? " (NOT FREED)" : "");
   if (!command) {
