@@ -46,6 +46,11 @@ TEST_F(OfflineCheckerTest, CorrectsSubtitleLines) {
       {"할수있어", green("할 수 있어")},
       {"먹을수없다", green("먹을 수 없다")},
       {"그럴수도 있지", green("그럴 수도") + " 있지"},
+      {"밥 먹을때 얘기해", "밥 " + green("먹을 때") + " 얘기해"},
+      {"이런거 싫어", green("이런 거") + " 싫어"},
+      // Not every one-space suggestion is a spacing fix.
+      {"웬지 이상해", red("왠지") + " 이상해"},
+      {"어의없다", red("어이없다")},
       // No suggestion: kept, marked for a look.
       {"뷁뷁 소리", violet("뷁뷁") + " 소리"},
       // Punctuation and quotes stay outside the word.

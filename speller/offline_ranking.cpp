@@ -11,8 +11,11 @@
 namespace speller {
 namespace {
 
-constexpr std::array<std::string_view, 10> kBoundNouns = {"수", "것", "데",   "줄", "지",
-                                                          "바", "뿐", "만큼", "듯", "때문"};
+// The bound nouns, with 거 (spoken 것) and 때, which follow the same forms.
+// clang-format off
+constexpr std::array<std::string_view, 12> kBoundNouns = {
+    "수", "것", "거", "데", "줄", "지", "바", "뿐", "만큼", "듯", "때문", "때"};
+// clang-format on
 
 // Particles and copula forms that may follow a bound noun in one word.
 constexpr std::array<std::string_view, 55> kParticles = {
@@ -45,13 +48,24 @@ bool endsAdnominal(std::string_view word, size_t end) {
   return final == 4 || final == 8;
 }
 
+// A bare 지 is left alone: after ㄴ it is mostly the ending -ㄴ지, or a
+// misspelling such as 웬지 for 왠지.
 bool isBoundNounPiece(std::string_view piece) {
   for (std::string_view noun : kBoundNouns) {
     if (!piece.starts_with(noun)) continue;
     std::string_view rest = piece.substr(noun.size());
-    if (rest.empty() || std::ranges::find(kParticles, rest) != kParticles.end()) return true;
+    if (rest.empty() && noun != "지") return true;
+    if (std::ranges::find(kParticles, rest) != kParticles.end()) return true;
   }
   return false;
+}
+
+// Whether a bound noun may follow the first cut bytes of word: an
+// adnominal form (not the determiner 웬), or -기 before 때문.
+bool mayPrecedeBoundNoun(std::string_view word, size_t cut) {
+  std::string_view before = word.substr(0, cut);
+  if (before.ends_with("기") && word.substr(cut).starts_with("때문")) return true;
+  return endsAdnominal(word, cut) && before != "웬";
 }
 
 bool startsExistence(std::string_view piece) { return piece.starts_with("있") || piece.starts_with("없"); }
@@ -60,7 +74,7 @@ bool startsExistence(std::string_view piece) { return piece.starts_with("있") |
 // byte next, is one the rules allow.
 bool allowedCut(std::string_view word, size_t cut, size_t next) {
   std::string_view after = word.substr(cut, next - cut);
-  return startsExistence(after) || (endsAdnominal(word, cut) && isBoundNounPiece(after));
+  return startsExistence(after) || (mayPrecedeBoundNoun(word, cut) && isBoundNounPiece(after));
 }
 
 // The word with spaces at the given cuts when every cut is allowed and
@@ -95,7 +109,7 @@ bool isBoundNounSpacing(const std::string& word, const std::string& suggestion, 
     return false;
   }
   std::string_view after = std::string_view(word).substr(space);
-  return endsAdnominal(word, space) && isBoundNounPiece(after) && spell(word.substr(0, space)) &&
+  return mayPrecedeBoundNoun(word, space) && isBoundNounPiece(after) && spell(word.substr(0, space)) &&
          spell(std::string(after));
 }
 
@@ -106,7 +120,7 @@ std::string splitWord(const std::string& word, const SpellFunction& spell) {
   std::vector<size_t> candidates;
   for (size_t i = 1; i + 1 < starts.size(); ++i) {
     std::string_view rest = std::string_view(word).substr(starts[i]);
-    bool boundNoun = endsAdnominal(word, starts[i]) &&
+    bool boundNoun = mayPrecedeBoundNoun(word, starts[i]) &&
                      std::ranges::any_of(kBoundNouns, [&](auto n) { return rest.starts_with(n); });
     if (boundNoun || startsExistence(rest)) candidates.push_back(starts[i]);
   }
@@ -126,12 +140,30 @@ std::string splitWord(const std::string& word, const SpellFunction& spell) {
   return {};
 }
 
+// Whether the suggestion mends the word whole: as many syllables, no blank,
+// one of them changed (어의없다 -> 어이없다).
+bool mendsOneSyllable(const std::string& word, const std::string& suggestion) {
+  if (suggestion.find(' ') != std::string::npos) return false;
+  std::vector<size_t> a = syllableStarts(word), b = syllableStarts(suggestion);
+  if (a.size() != b.size()) return false;
+  int changed = 0;
+  for (size_t i = 0; i + 1 < a.size(); ++i) {
+    std::string_view x = std::string_view(word).substr(a[i], a[i + 1] - a[i]);
+    std::string_view y = std::string_view(suggestion).substr(b[i], b[i + 1] - b[i]);
+    changed += x != y ? 1 : 0;
+  }
+  return changed == 1;
+}
+
 }  // namespace
 
 Correction chooseCorrection(const std::string& word, const std::vector<std::string>& suggestions,
                             const SpellFunction& spell) {
   for (const std::string& suggestion : suggestions) {
     if (isBoundNounSpacing(word, suggestion, spell)) return {Mark::kSpacing, suggestion};
+  }
+  if (!suggestions.empty() && mendsOneSyllable(word, suggestions.front())) {
+    return {Mark::kSpelling, suggestions.front()};
   }
   std::string spaced = splitWord(word, spell);
   if (!spaced.empty()) return {Mark::kSpacing, spaced};
