@@ -74,8 +74,7 @@ void openWeb(const std::string& address) {
   int err = ::posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv, environ);
   posix_spawnattr_destroy(&attr);
   if (err != 0) {
-    std::printf("cannot open %s: %s\n", address.c_str(), std::strerror(err));
-    std::fflush(stdout);
+    std::fprintf(stderr, "cannot open %s: %s\n", address.c_str(), std::strerror(err));
     return;
   }
   std::thread([pid] {

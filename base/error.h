@@ -9,11 +9,12 @@
 namespace base {
 
 enum class ErrorCode {
-  kInvalidInput,  // the input is malformed or refused
-  kNotFound,      // a file, key or field is missing
-  kIo,            // the file system failed
-  kNetwork,       // the outside service could not be reached or answered badly
-  kInternal,      // a library failed in a way the input does not explain
+  kInvalidInput,      // the input is malformed or refused
+  kNotFound,          // a file, key or field is missing
+  kPermissionDenied,  // the file system refused access to a file
+  kIo,                // the file system failed otherwise
+  kNetwork,           // the outside service could not be reached or answered badly
+  kInternal,          // a library failed in a way the input does not explain
 };
 
 struct Error {

@@ -13,14 +13,17 @@ namespace base {
 namespace {
 
 Error errnoError(const std::string& what) {
-  return Error{errno == ENOENT ? ErrorCode::kNotFound : ErrorCode::kIo,
-               what + ": " + std::strerror(errno)};
+  const int code = errno;
+  ErrorCode kind = code == ENOENT    ? ErrorCode::kNotFound
+                   : code == EACCES ? ErrorCode::kPermissionDenied
+                                     : ErrorCode::kIo;
+  return Error{kind, what + ": " + std::strerror(code)};
 }
 
 }  // namespace
 
-std::string workPath(std::string_view name) {
-  std::string path = kWorkDir;
+std::string workPath(std::string_view workDir, std::string_view name) {
+  std::string path(workDir);
   path += '/';
   path += name;
   return path;

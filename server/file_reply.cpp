@@ -69,11 +69,11 @@ void serveFile(const httplib::Request& req, httplib::Response& res, const std::s
   }
   auto content = base::readFile(path);
   if (!content) {
-    if (errno == EACCES) return textReply(res, 403, "403 Forbidden\n");
-    if (content.error().code == base::ErrorCode::kNotFound) {
-      return textReply(res, 404, "404 page not found\n");
+    switch (content.error().code) {
+      case base::ErrorCode::kPermissionDenied: return textReply(res, 403, "403 Forbidden\n");
+      case base::ErrorCode::kNotFound: return textReply(res, 404, "404 page not found\n");
+      default: return textReply(res, 500, "500 Internal Server Error\n");
     }
-    return textReply(res, 500, "500 Internal Server Error\n");
   }
   const time_t modified = st.st_mtim.tv_sec;
   res.set_header("Last-Modified", httpDate(modified));

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "base/file_io.h"
+#include "base/text.h"
 
 namespace server {
 namespace {
@@ -55,9 +56,8 @@ class Spool {
   bool failed_ = false;
 };
 
-bool isUrlEncoded(std::string type) {
-  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return type.starts_with("application/x-www-form-urlencoded");
+bool isUrlEncoded(const std::string& type) {
+  return base::toLowerAscii(type).starts_with("application/x-www-form-urlencoded");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 #include "server/test_server.h"
@@ -89,7 +90,7 @@ TEST(RouterTest, RedirectsUncleanPathsKeepingTheQuery) {
 }
 
 TEST(GuardTest, RefusesForeignHostsOriginsAndCrossSiteFetches) {
-  bool shutdownCalled = false;
+  std::atomic<bool> shutdownCalled = false;
   Settings settings;
   settings.shutdown = [&] { shutdownCalled = true; };
   TestServer s(settings);
