@@ -14,8 +14,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool isLeadSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isTrailSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-}  // namespace
-
 std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
   std::string out;
   out.reserve(bytes.size() / 2 * 3 + 3);
@@ -53,6 +51,17 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
+// The encoding the rules of decode.h choose. REQUIRES: bytes.size() >= 2.
+UploadEncoding detectUploadEncoding(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return UploadEncoding::kUtf8WithMark;
+  if (bytes.starts_with("\xFE\xFF")) return UploadEncoding::kUtf16Be;
+  if (bytes.starts_with("\xFF\xFE")) return UploadEncoding::kUtf16Le;
+  if (base::isValidUtf8(bytes)) return UploadEncoding::kUtf8;
+  return UploadEncoding::kEucKr;
+}
+
+}  // namespace
+
 std::string decodeEucKr(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
@@ -89,14 +98,6 @@ std::string convToUTF8(std::string_view bytes, std::string_view label) {
   if (label == "utf-16le") return decodeUtf16(bytes, false);
   if (label == "euc-kr") return decodeEucKr(bytes);
   return base::replaceInvalidUtf8(bytes);
-}
-
-UploadEncoding detectUploadEncoding(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return UploadEncoding::kUtf8WithMark;
-  if (bytes.starts_with("\xFE\xFF")) return UploadEncoding::kUtf16Be;
-  if (bytes.starts_with("\xFF\xFE")) return UploadEncoding::kUtf16Le;
-  if (base::isValidUtf8(bytes)) return UploadEncoding::kUtf8;
-  return UploadEncoding::kEucKr;
 }
 
 std::optional<DecodedUpload> decodeUpload(std::string_view bytes) {

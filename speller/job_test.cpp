@@ -95,9 +95,9 @@ TEST_F(JobTest, AFailedChunkGivesEscapedFallbackPairsAndItsDiagnostic) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     Standin standin(c.args);
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     runSpellCheck(texts, work_.work(), "doc.srt", kKey);
-    std::string printed = ::testing::internal::GetCapturedStdout();
+    std::string printed = ::testing::internal::GetCapturedStderr();
     Pairs second =
         c.checked
             ? Pairs{{"x&lt;y&gt;&amp;&quot;z'", "x&lt;y&gt;&amp;&quot;z'"}, {"안되", kRed}}
@@ -119,9 +119,9 @@ TEST_F(JobTest, NoCheckedChunkWritesTheEmptyResultMarker) {
   for (const auto& args : faults) {
     SCOPED_TRACE(args[0]);
     Standin standin(args);
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     runSpellCheck({"안되", "둘"}, work_.work(), "doc.srt", kKey);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::string(kPieceMismatch) + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(kPieceMismatch) + "\n");
     EXPECT_EQ(resultBytes("doc.srt"), "KAVEL_RESULT_IS_EMPTY");
   }
 }
@@ -173,7 +173,7 @@ TEST_F(JobTest, ASupersededJobStopsAndWritesNothing) {
   EXPECT_EQ(standin.spellerRequests().size(), 1u) << "the old job sent its next chunk";
   EXPECT_EQ(resultBytes("doc.srt"), "(no result file)");
   EXPECT_FALSE(jobProgress("doc.srt"));
-  for (const auto& entry : std::filesystem::directory_iterator("work")) {
+  for (const auto& entry : std::filesystem::directory_iterator(work_.work())) {
     ADD_FAILURE() << "left behind: " << entry.path();
   }
 }
@@ -257,7 +257,7 @@ TEST_F(JobTest, TheResultFileAppearsWholeWithMode0644) {
   ASSERT_EQ(::stat(base::workPath(work_.work(), "big.srt.tmp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("work")) ++files;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(work_.work())) ++files;
   EXPECT_EQ(files, 1u) << "no temporary file is left";
 }
 
