@@ -1,5 +1,6 @@
-// Whole-file reads and writes. Paths are relative to the working directory,
-// which start-up sets to the program's folder.
+// Whole-file reads and writes, and the names of files in the work folder.
+// The work folder's path is a setting that start-up hands down; nothing here
+// relies on the working directory.
 //
 // writeFileAtomic writes to a temporary file in the same folder and renames it
 // into place, so readers see either the old content or the new, never a part.
@@ -17,11 +18,11 @@
 
 namespace base {
 
-// The work folder, relative to the working directory.
+// The work folder's name below the program's folder.
 inline constexpr char kWorkDir[] = "work";
 
-// "work/<name>". REQUIRES: name is already reduced to a plain file name.
-std::string workPath(std::string_view name);
+// "<workDir>/<name>". REQUIRES: name is already reduced to a plain file name.
+std::string workPath(std::string_view workDir, std::string_view name);
 
 // What a read does when the path's last part is a symbolic link.
 enum class Links { kFollow, kRefuse };

@@ -43,8 +43,8 @@ bool processIsGone(long pid) { return pid == ::getpid() || (::kill(static_cast<p
 
 }  // namespace
 
-std::string workPath(std::string_view name) {
-  std::string path = kWorkDir;
+std::string workPath(std::string_view workDir, std::string_view name) {
+  std::string path(workDir);
   path += '/';
   path += name;
   return path;

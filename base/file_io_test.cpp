@@ -46,7 +46,16 @@ TEST_F(FileIoTest, ReportsMissingFilesAndFolders) {
   EXPECT_EQ(folder.error().code, ErrorCode::kIo);
   EXPECT_FALSE(writeFileAtomic(path("no/such/folder"), "x"));
   removeFile(path("none"));  // no error for a missing file
-  EXPECT_EQ(workPath("movie.srt"), "work/movie.srt");
+  EXPECT_EQ(workPath("/tmp/k/work", "movie.srt"), "/tmp/k/work/movie.srt");
+}
+
+TEST_F(FileIoTest, TellsAFileThatMayNotBeReadFromOtherFailures) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may read every file";
+  ASSERT_TRUE(writeFile(path("locked"), "x"));
+  ::chmod(path("locked").c_str(), 0);
+  auto locked = readFile(path("locked"));
+  ASSERT_FALSE(locked);
+  EXPECT_EQ(locked.error().code, ErrorCode::kPermission);
 }
 
 TEST_F(FileIoTest, ALinkAtAWouldBeTemporaryNameIsNotWrittenThrough) {

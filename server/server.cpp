@@ -5,7 +5,6 @@
 #include <array>
 #include <utility>
 
-#include "base/file_io.h"
 #include "server/endpoints.h"
 #include "server/file_reply.h"
 #include "server/guard.h"
@@ -64,7 +63,7 @@ struct Server::Impl {
     // Only an upload that passes the guard spools its file; uploadXML then
     // owns the temporary file on every way out.
     const bool spool = req.path == "/uploadXML" && accessAllowed(req, port);
-    const Form form = parseForm(req, reader, spool ? base::kWorkDir : "");
+    const Form form = parseForm(req, reader, spool ? settings.workDir : "");
     const Context ctx{settings, port, form};
     const std::string& path = req.path;
     if (path.find("..\\") != std::string::npos || path.find("../") != std::string::npos ||

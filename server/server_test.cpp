@@ -125,7 +125,7 @@ TEST(RouterTest, RedirectsUncleanPathsKeepingTheQuery) {
 }
 
 TEST(GuardTest, RefusesForeignHostsOriginsAndCrossSiteFetches) {
-  bool shutdownCalled = false;
+  std::atomic<bool> shutdownCalled = false;
   Settings settings;
   settings.shutdown = [&] { shutdownCalled = true; };
   TestServer s(settings);
