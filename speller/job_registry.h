@@ -7,8 +7,9 @@
 // current?" check and the write of its result file; so no result of a
 // superseded job can land after the upload has deleted the old one.
 //
-// Lock order: a name's guard before the registry's own mutex, never the
-// other way round. Thread-safe throughout.
+// Lock order: a name's guard, then the registry's own mutex, then the
+// pace's mutex (job_pace.h), then a job's own pause mutex; never the other
+// way round. Thread-safe throughout.
 #pragma once
 
 #include <chrono>
