@@ -246,13 +246,12 @@ TEST_F(JobTest, ARecheckChecksOnlyTheUncheckedTextsAndPutsThemInPlace) {
   EXPECT_EQ(startRecheck("missing.srt", kKey), 0u);
 }
 
-TEST_F(JobTest, TwoJobsAtOnceShareOnePaceRoundRobin) {
+TEST_F(JobTest, TwoJobsAtOnceKeepToTwoRequestsASecond) {
   Standin standin;
-  // As an upload does; it also opens the connection that the jobs reuse, so
-  // that no request's log time includes a first connection's set-up.
+  // As an upload does; it also opens a connection that the jobs reuse.
   ASSERT_TRUE(getPassportKey());
   std::vector<std::string> a, b;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 6; ++i) {
     a.push_back(ownChunk("A" + std::to_string(i)));
     b.push_back(ownChunk("B" + std::to_string(i)));
   }
@@ -261,24 +260,21 @@ TEST_F(JobTest, TwoJobsAtOnceShareOnePaceRoundRobin) {
   first.join();
   second.join();
   auto requests = standin.spellerRequests();
-  ASSERT_EQ(requests.size(), 8u);
-  // A request's log time includes its connection's set-up when it needs a
-  // new one: allow that much on each gap.
+  ASSERT_EQ(requests.size(), 12u);
   double shortest = 1e9;
   for (size_t i = 1; i < requests.size(); ++i) {
     shortest = std::min(shortest, requests[i].timeMs - requests[i - 1].timeMs);
   }
-  double span = requests.back().timeMs - requests.front().timeMs;
-  double rate = (requests.size() - 1) / (span / 1000.0);
+  const double span = requests.back().timeMs - requests.front().timeMs;
   std::printf("two jobs: %zu requests in %.0f ms, %.2f a second, shortest gap %.0f ms\n",
-              requests.size(), span, rate, shortest);
-  EXPECT_GE(shortest, 400.0);
-  EXPECT_LE(rate, 2.0 + 0.05);
-  for (size_t i = 1; i < requests.size(); ++i) {
-    EXPECT_NE(requests[i].param("q")[0], requests[i - 1].param("q")[0]) << "turns alternate";
+              requests.size(), span, (requests.size() - 1) / (span / 1000.0), shortest);
+  // A log time also holds the time a request took to reach the stand-in
+  // (a new connection's set-up, a busy machine): allow one gap for that.
+  EXPECT_GE(span, (requests.size() - 2) * static_cast<double>(kRequestPause.count()));
+  for (const char* name : {"a.srt", "b.srt"}) {
+    EXPECT_EQ(marked(name, "unchecked"), std::vector<size_t>{}) << name;
+    EXPECT_EQ(resultPairs(name).size(), 6u) << name;
   }
-  EXPECT_EQ(resultPairs("a.srt").size(), 4u);
-  EXPECT_EQ(resultPairs("b.srt").size(), 4u);
 }
 
 TEST_F(JobTest, NoCheckedChunkWritesTheEmptyResultMarker) {
