@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/platform.h"
+#include "base/file_io.h"
 #include "kavel/config.h"
 #include "server/server.h"
 #include "speller/service_settings.h"
@@ -33,6 +34,9 @@ void fixWorkingDirectory() {
   if (*cwd != folder && !changeDirectory(folder)) exitProcess(0);
 }
 
+// Binds the listener before anything says that Kavel runs, so that a taken
+// port ends the start with exit code 1; then the delayed first opening of the
+// page and the listener run on tasks of their own.
 void webserv(const std::string& host, int port, bool devWeb) {
   server::Settings settings;
   settings.host = host;
@@ -44,11 +48,17 @@ void webserv(const std::string& host, int port, bool devWeb) {
     exitProcess(0);
   };
   static server::Server http(std::move(settings));
+  if (!http.bind()) {
+    std::fprintf(stderr, "Kavel cannot start: %s.\n", portTrouble(port).c_str());
+    exitProcess(1);
+  }
+  std::printf("Kavel is running: %s\n", workPageAddress().c_str());
+  std::fflush(stdout);
   std::thread([] {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     openWeb(workPageAddress());
   }).detach();
-  if (http.bind()) http.listen();
+  std::thread([] { http.listen(); }).detach();
 }
 
 }  // namespace
@@ -72,14 +82,17 @@ int run(int argc, char** argv) {
   blockExitSignals();
   speller::initDice();
   fixWorkingDirectory();
-  if (!checkMutex()) return 0;
+  if (!checkMutex()) {
+    std::printf("Kavel is already running: %s\n", workPageAddress().c_str());
+    return 0;
+  }
+  // Only now is the work folder ours alone: what a killed run left is stale.
+  base::removeStaleTempFiles(base::kWorkDir);
   hideConsole();
   const Options options = readCommandLine(std::vector<std::string>(argv, argv + argc));
   speller::loadServiceSettings();
   speller::initJQuery();
-  std::thread(webserv, "127.0.0.1", kavel::config::kPort, options.devWeb).detach();
-  std::printf("Kavel is running: %s\n", workPageAddress().c_str());
-  std::fflush(stdout);
+  webserv("127.0.0.1", kavel::config::kPort, options.devWeb);
   waitForExitRequest();
   exitProcess(0);
 }

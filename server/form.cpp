@@ -1,9 +1,7 @@
 #include "server/form.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cctype>
 
 #include "base/file_io.h"
@@ -20,11 +18,10 @@ std::string firstOf(const std::multimap<std::string, std::string>& fields, const
 class Spool {
  public:
   explicit Spool(const std::string& dir) {
-    static std::atomic<unsigned> counter{0};
-    path_ = dir + "/.upload-" + std::to_string(::getpid()) + "-" +
-            std::to_string(counter.fetch_add(1)) + ".part";
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) path_.clear();
+    if (auto temp = base::createTempFile(dir + "/" + base::kSpoolPrefix)) {
+      fd_ = temp->fd;
+      path_ = std::move(temp->path);
+    }
   }
   ~Spool() {
     if (fd_ >= 0) ::close(fd_);

@@ -1,5 +1,6 @@
 #include "server/guard.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace server {
@@ -44,6 +45,10 @@ bool accessAllowed(const httplib::Request& req, int port) {
   if (ok && req.has_header("Sec-Fetch-Site")) {
     const std::string site = lower(req.get_header_value("Sec-Fetch-Site"));
     ok = site != "cross-site" && site != "same-site";
+  }
+  if (ok && std::ranges::find(kActingPaths, req.path) != std::end(kActingPaths)) {
+    ok = req.get_header_value_count("X-Requested-With") == 1 &&
+         req.get_header_value("X-Requested-With") == "XMLHttpRequest";
   }
   return ok;
 }

@@ -4,7 +4,10 @@
 //   the port the server listens on; other hosts (DNS rebinding) are refused.
 // - clientIsLocalHost: for endpoints that act or read work files. The peer
 //   must be 127.0.0.1, an Origin header (when present) must be this server,
-//   and Sec-Fetch-Site must not be "cross-site" or "same-site". On refusal it
+//   and Sec-Fetch-Site must not be "cross-site" or "same-site". A request to
+//   an acting endpoint (kActingPaths) must also carry "X-Requested-With:
+//   XMLHttpRequest": the page's own requests do, and a page of another site
+//   cannot add it without a preflight, which is never allowed. On refusal it
 //   writes 403 "Bad Request" and returns false.
 // - cleanPath: the canonical form of a decoded path (no doubled slashes, no
 //   "." or ".." segments, a trailing slash kept), for the 301 redirect.
@@ -16,6 +19,16 @@
 #include <string_view>
 
 namespace server {
+
+// The endpoints that act (rather than read or upload): the one list of them.
+inline constexpr std::string_view kActingPaths[] = {"/shutdown", "/recheck"};
+
+// Sent with every page file: scripts, styles and anything else the page loads
+// come from the page's own origin only; no inline script or style, no
+// plugins, no framing by other pages.
+inline constexpr std::string_view kPagePolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self'; object-src 'none'; "
+    "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 bool hostAllowed(const httplib::Request& req, int port);
 

@@ -9,6 +9,7 @@
 #include "server/endpoints.h"
 #include "server/file_reply.h"
 #include "server/guard.h"
+#include "server/listen_socket.h"
 #include "server/mime.h"
 #include "www/www_files.h"
 
@@ -21,7 +22,7 @@ struct Route {
 };
 
 // Matched exactly on the decoded path, whatever the method. "/getResFile/" is
-// matched as a prefix before these.
+// matched as a prefix before these. The acting ones are listed in guard.h.
 constexpr std::array<Route, 8> kRoutes = {{
     {"/getVer", getVersion},
     {"/saveData", saveData},
@@ -36,10 +37,11 @@ constexpr std::array<Route, 8> kRoutes = {{
 void notFoundResponse(httplib::Response& res) { textReply(res, 404, "Not Found"); }
 
 void serveStatic(const Settings& settings, const httplib::Request& req, httplib::Response& res) {
+  res.set_header("Content-Security-Policy", std::string(kPagePolicy));
   if (settings.devWeb) {
     std::string path = "./www" + req.path;
     if (path.ends_with('/')) path += "index.html";
-    return serveFile(req, res, path);
+    return serveFile(req, res, path, base::Links::kFollow);  // build/www links to the built files
   }
   std::string key = "www" + req.path;
   if (key == "www/") key = "www/index.html";
@@ -79,6 +81,7 @@ struct Server::Impl {
 
   void install() {
     http.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    http.set_socket_options(setListenOptions);
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       res.set_header("Cache-Control", "no-cache");
       // Replies go to the local browser: compression would only cost time.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 
+#include "server/guard.h"
 #include "server/test_server.h"
 #include "speller/job_registry.h"
 #include "speller/service_settings.h"
@@ -34,6 +37,19 @@ void expectReply(httplib::Client& c, const Expected& e, const httplib::Headers& 
   }
 }
 
+// The upload then answers empty: no passport key can be fetched.
+void useUnreachableService() {
+  speller::ServiceSettings settings;
+  settings.origin = "https://127.0.0.1:1";  // nothing listens there
+  speller::setServiceSettings(settings);
+  speller::initDice();
+}
+
+const httplib::MultipartFormDataItems kSrtUpload = {
+    {"uploadFile", "1\n00:00:01,000 --> 00:00:02,000\nhi\n", "movie.srt", "application/octet-stream"},
+    {"workType", "srt", "", ""},
+};
+
 TEST(RouterTest, ServesCompiledInFilesAndRefusesTheRest) {
   TestServer s;
   auto c = s.client();
@@ -42,6 +58,8 @@ TEST(RouterTest, ServesCompiledInFilesAndRefusesTheRest) {
       {"/", 200, html, "*"},
       {"/index.html", 200, html, "*"},
       {"/jquery.js", 200, "text/javascript; charset=utf-8", "*"},
+      {"/kavel.js", 200, "text/javascript; charset=utf-8", "*"},
+      {"/kavel.css", 200, "text/css; charset=utf-8", "*"},
       {"/spectre.min.css", 200, "text/css; charset=utf-8", "*"},
       {"/purify.min.js", 200, "text/javascript; charset=utf-8", "*"},
       {"/JQUERY.JS", 404, "text/plain; charset=utf-8", "Not Found"},
@@ -55,6 +73,24 @@ TEST(RouterTest, ServesCompiledInFilesAndRefusesTheRest) {
       {"/checkAlive", 200, "", ""},
   };
   for (const auto& e : cases) expectReply(c, e);
+}
+
+TEST(RouterTest, PageFilesCarryAStrictContentSecurityPolicy) {
+  TestServer s;
+  auto c = s.client();
+  for (const char* path : {"/", "/index.html", "/kavel.js", "/kavel.css", "/jquery.js", "/missing.js"}) {
+    SCOPED_TRACE(path);
+    auto res = c.Get(path);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->get_header_value("Content-Security-Policy"),
+              "default-src 'self'; script-src 'self'; style-src 'self'; object-src 'none'; "
+              "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+  }
+  // The page itself holds nothing that such a policy would block.
+  const std::string page = c.Get("/")->body;
+  for (const char* inline_ : {"<script>", "<style", "style=", "onclick=", "onsubmit=", "javascript:"}) {
+    EXPECT_EQ(page.find(inline_), std::string::npos) << inline_;
+  }
 }
 
 TEST(RouterTest, AnyMethodReachesTheSameHandler) {
@@ -115,9 +151,49 @@ TEST(GuardTest, RefusesForeignHostsOriginsAndCrossSiteFetches) {
   }
   EXPECT_FALSE(shutdownCalled);
 
-  expectReply(c, {"/shutdown", 200, "", ""}, {{"Origin", own}, {"Sec-Fetch-Site", "same-origin"}});
+  expectReply(c, {"/shutdown", 200, "", ""},
+              {{"Origin", own}, {"Sec-Fetch-Site", "same-origin"}, {"X-Requested-With", "XMLHttpRequest"}});
   for (int i = 0; i < 100 && !shutdownCalled; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(shutdownCalled);
+}
+
+TEST(GuardTest, ActingEndpointsAnswerOnlyScriptRequests) {
+  std::atomic<int> shutdowns = 0;
+  Settings settings;
+  settings.shutdown = [&] { ++shutdowns; };
+  TestServer s(settings);
+  auto c = s.client();
+  const std::string own = "http://127.0.0.1:" + std::to_string(s.port());
+  // What an old browser sends for a link or a form of another site: nothing
+  // that shows where the request comes from, and no script's header.
+  const httplib::Headers refused[] = {
+      {},
+      {{"Origin", own}, {"Sec-Fetch-Site", "same-origin"}},
+      {{"X-Requested-With", "fetch"}},
+      {{"X-Requested-With", ""}},
+      {{"X-Requested-With", "XMLHttpRequest"}, {"X-Requested-With", "XMLHttpRequest"}},
+      {{"X-Requested-With", "XMLHttpRequest"}, {"Origin", "http://evil.example"}},
+  };
+  for (std::string_view path : kActingPaths) {
+    for (const auto& headers : refused) {
+      expectReply(c, {std::string(path), 403, "text/plain; charset=utf-8", "Bad Request"}, headers);
+      auto posted = c.Post(std::string(path), headers, "x=1", "application/x-www-form-urlencoded");
+      ASSERT_TRUE(posted);
+      EXPECT_EQ(posted->status, 403);
+    }
+  }
+  EXPECT_EQ(shutdowns, 0);
+
+  // The endpoints that only read or upload do not ask for it: the page's
+  // download link is no script request.
+  writeWorkFile(s, "a.srt", "x");
+  expectReply(c, {"/getResFile/a.srt", 200, "text/plain; charset=utf-8", "x"});
+  expectReply(c, {"/getResult?resfile=a.srt", 200, "text/plain; charset=utf-8", "x"});
+  expectReply(c, {"/getVer", 200, "text/plain; charset=utf-8", R"({"ver":"1.6"})"});
+
+  expectReply(c, {"/shutdown", 200, "", ""}, {{"X-Requested-With", "XMLHttpRequest"}});
+  for (int i = 0; i < 100 && shutdowns == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(shutdowns, 1);
 }
 
 TEST(GetResultTest, ReadsTheReducedNameOrAnswersEmpty) {
@@ -223,18 +299,46 @@ TEST(GetResFileTest, AnswersRangesAndConditionalRequests) {
   EXPECT_EQ(fresh->status, 206);
 }
 
+TEST(WorkFolderLinksTest, LinksAndPipesAreServedAsMissing) {
+  TestServer s;
+  const auto outside = s.work().parent_path() / "outside.srt";
+  std::ofstream(outside) << "not for the page";
+  std::filesystem::create_symlink(outside, s.work() / "movie_checked.srt");
+  std::filesystem::create_symlink(outside, s.work() / "c.tmp");
+  ASSERT_EQ(::mkfifo((s.work() / "pipe.srt").c_str(), 0644), 0);
+  std::filesystem::create_directory(s.work() / "folder.srt");
+  auto c = s.client();
+  const std::string text = "text/plain; charset=utf-8";
+  const Expected cases[] = {
+      {"/getResFile/movie_checked.srt", 404, text, "404 page not found\n"},
+      {"/getResFile/pipe.srt", 404, text, "404 page not found\n"},
+      {"/getResFile/folder.srt", 404, text, "404 page not found\n"},
+      {"/getResult?resfile=c.tmp", 200, "", ""},
+      {"/getResult?resfile=pipe.srt", 200, "", ""},
+  };
+  for (const auto& e : cases) expectReply(c, e);
+}
+
+TEST(WorkFolderLinksTest, ALinkAtAWouldBeSpoolNameIsNotWrittenThrough) {
+  useUnreachableService();
+  TestServer s;
+  const auto outside = s.work().parent_path() / "outside.srt";
+  std::ofstream(outside) << "keep";
+  for (int n = 0; n < 64; ++n) {
+    const std::string name = ".upload-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".part";
+    std::filesystem::create_symlink(outside, s.work() / name);
+  }
+  auto c = s.client();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(c.Post("/uploadXML", kSrtUpload));
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+}
+
 TEST(UploadTest, WithoutAPassportKeyAnswersEmptyAndStoresNothing) {
-  speller::ServiceSettings settings;
-  settings.origin = "https://127.0.0.1:1";  // nothing listens there
-  speller::setServiceSettings(settings);
-  speller::initDice();
+  useUnreachableService();
   TestServer s;
   auto c = s.client();
-  httplib::MultipartFormDataItems items = {
-      {"uploadFile", "1\n00:00:01,000 --> 00:00:02,000\nhi\n", "movie.srt", "application/octet-stream"},
-      {"workType", "srt", "", ""},
-  };
-  auto res = c.Post("/uploadXML", items);
+  auto res = c.Post("/uploadXML", kSrtUpload);
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(res->body, "");

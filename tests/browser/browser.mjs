@@ -81,15 +81,24 @@ export async function openWorkPage(browser, url, { clock = false } = {}) {
   const context = await browser.browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
   const page = await context.newPage();
   page.on('close', () => context.close().catch(() => {}));
+  // Script errors, and the reports of what the page's Content-Security-Policy
+  // blocked.
   const errors = [];
+  const violations = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error' && /Content Security Policy/.test(m.text())) violations.push(m.text());
+  });
+  // Every request the page makes, from its own loading on.
+  const requests = [];
+  page.on('request', (r) => requests.push({ url: r.url(), type: r.resourceType(), headers: r.headers() }));
   const dialogs = watchDialogs(page);
   if (clock) await page.clock.install();
   await page.goto(url + '/');
   await page.waitForFunction(() => document.getElementById('title-ver').textContent.endsWith('v1.6'));
   // From here on the page's timers fire only when the test runs the clock.
   if (clock) await page.clock.pauseAt(await page.evaluate(() => Date.now() + 100));
-  return { page, dialogs, errors };
+  return { page, dialogs, errors, violations, requests };
 }
 
 const workTypeLabels = { app: '프리미어 XML', fcp: '파이널컷 XML', smi: 'SMI 자막', srt: 'SRT 자막' };

@@ -7,7 +7,7 @@ import { openWorkPage, chooseWorkType, setUpAll, waitUntil } from './browser.mjs
 const env = setUpAll();
 
 test('the title shows the version and every work type sets its file filter and save label', async () => {
-  const { page, errors } = await openWorkPage(env.browser, env.kavel.url);
+  const { page, errors, violations } = await openWorkPage(env.browser, env.kavel.url);
   assert.equal(await page.textContent('#title-ver'), "타몽길's 카벨 v1.6");
   assert.equal(await page.title(), '카벨');
   assert.equal(await page.getAttribute('#upload-xml-file', 'accept'), '.xml');
@@ -30,6 +30,7 @@ test('the title shows the version and every work type sets its file filter and s
     assert.equal(await page.isVisible('#' + id), false, id);
   }
   assert.deepEqual(errors, []);
+  assert.deepEqual(violations, []);
   await page.close();
 });
 
@@ -65,6 +66,26 @@ test('the tools that need a review table say so, and the review area keeps its m
     await page.getByRole('button', { name: s.button, exact: true }).click();
     assert.deepEqual(await size(), s.expected, s.button);
   }
+  await page.close();
+});
+
+test('the link buttons open the maker\'s home page and the portal\'s spell-checker search in a new window', async () => {
+  const { page, errors } = await openWorkPage(env.browser, env.kavel.url);
+  // The portal is out of reach of the tests: its page is answered here.
+  await page.context().route('https://search.naver.com/**', (route) => route.fulfill({ body: 'portal' }));
+  const cases = [
+    { button: '홈페이지', url: 'http://127.0.0.1:30999/' },
+    { button: '네이버', url: 'https://search.naver.com/search.naver?query=%EB%A7%9E%EC%B6%A4%EB%B2%95+%EA%B2%80%EC%82%AC%EA%B8%B0' },
+  ];
+  for (const c of cases) {
+    const opening = page.waitForEvent('popup');
+    await page.getByRole('button', { name: c.button, exact: true }).click();
+    const popup = await opening;
+    await popup.waitForLoadState();
+    assert.equal(popup.url(), c.url, c.button);
+    await popup.close();
+  }
+  assert.deepEqual(errors, []);
   await page.close();
 });
 

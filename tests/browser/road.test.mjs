@@ -175,7 +175,7 @@ for (const kind of kinds) {
   test(`the whole road of ${kind.title}`, async () => {
     const file = join(fixtures, kind.fileName);
     writeFileSync(file, kind.content);
-    const { page, dialogs, errors } = await openWorkPage(env.browser, env.kavel.url);
+    const { page, dialogs, errors, violations } = await openWorkPage(env.browser, env.kavel.url);
 
     await upload(page, kind.type, file);
     assert.equal(await page.textContent('#btn-save-res'), kind.saveLabel);
@@ -258,6 +258,7 @@ for (const kind of kinds) {
     assert.equal(await page.isVisible('#savedata-pre-process'), false);
     assert.deepEqual(dialogs.messages, []);
     assert.deepEqual(errors, []);
+    assert.deepEqual(violations, [], 'the page trips none of its own policy');
 
     // The link stays for another click.
     const again = page.waitForEvent('download');

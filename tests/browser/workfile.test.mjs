@@ -28,7 +28,7 @@ async function setValues(page, values) {
 }
 
 test('a work file keeps the edits, comes back with the right count, and is refused or ignored otherwise', async () => {
-  const { page, dialogs, errors } = await openWorkPage(env.browser, env.kavel.url);
+  const { page, dialogs, errors, violations } = await openWorkPage(env.browser, env.kavel.url);
   await upload(page, 'srt', writeFixture('ep01.final.srt', srtOf(['안되요', '둘째\n줄', '셋째'])));
   await waitForReview(page, 3);
 
@@ -68,6 +68,7 @@ test('a work file keeps the edits, comes back with the right count, and is refus
   await waitForMessage(dialogs, '작업 불러오기를 완료하였습니다.');
   assert.deepEqual(await editValues(page), ['하나', '둘', '셋']);
   assert.deepEqual(errors, []);
+  assert.deepEqual(violations, [], 'the page trips none of its own policy');
   await page.close();
 });
 

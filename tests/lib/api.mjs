@@ -6,12 +6,16 @@ import { startStandin } from './standin.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// The header that every request of the page carries; the acting endpoints
+// refuse requests without it.
+export const scriptHeaders = { 'X-Requested-With': 'XMLHttpRequest' };
+
 // Posts a document to /uploadXML; resolves to the reply's text.
 export async function upload(name, bytes, workType) {
   const form = new FormData();
   form.append('workType', workType);
   form.append('uploadFile', new Blob([bytes]), name);
-  const res = await fetch(url + '/uploadXML', { method: 'POST', body: form });
+  const res = await fetch(url + '/uploadXML', { method: 'POST', body: form, headers: scriptHeaders });
   assert.equal(res.status, 200);
   return res.text();
 }
@@ -19,7 +23,7 @@ export async function upload(name, bytes, workType) {
 // Posts edited values to /saveData; resolves to the reply's text.
 export async function save(fname, saveData, workType) {
   const body = new URLSearchParams({ fname, saveData, workType });
-  const res = await fetch(url + '/saveData', { method: 'POST', body });
+  const res = await fetch(url + '/saveData', { method: 'POST', body, headers: scriptHeaders });
   assert.equal(res.status, 200);
   return res.text();
 }
@@ -27,7 +31,7 @@ export async function save(fname, saveData, workType) {
 // Polls /getResult for the upload's result file until it is there.
 export async function waitForResult(name) {
   for (let i = 0; i < 120; i++) {
-    const res = await fetch(`${url}/getResult?resfile=${encodeURIComponent(name + '.tmp')}`);
+    const res = await fetch(`${url}/getResult?resfile=${encodeURIComponent(name + '.tmp')}`, { headers: scriptHeaders });
     const body = await res.text();
     if (body !== '') return body;
     await sleep(250);
@@ -35,7 +39,14 @@ export async function waitForResult(name) {
   assert.fail(`no result for ${name}`);
 }
 
-// Downloads a checked file from /getResFile/.
+// Asks the program to end, as the page's shutdown button does; resolves to
+// the reply.
+export function shutdown(headers = scriptHeaders) {
+  return fetch(url + '/shutdown', { method: 'POST', headers });
+}
+
+// Downloads a checked file from /getResFile/ (a link of the page: no script
+// header).
 export async function download(outputName) {
   const res = await fetch(`${url}/getResFile/${encodeURIComponent(outputName)}`);
   assert.equal(res.status, 200);

@@ -1,0 +1,635 @@
+// The work page's script. It is loaded from the page's own origin (the page
+// allows no inline script), keeps its functions global, and wires every event
+// in initPage once the document is ready. Every request goes to the origin
+// the page came from, so the page works as http://127.0.0.1:30999 and as
+// http://localhost:30999 alike.
+$.ajaxSetup({ cache: false });
+
+var txtBlockInterval = null;
+var subCnt = 0;
+var txtIdArray = null;
+
+// Every stop of a poll (a result, a give-up, an accepted newWork) moves the
+// generation on; replies of an older generation are dropped on arrival.
+var pollGeneration = 0;
+var lastResultName = null;
+
+var kMaxChecksWithoutProgress = 180;
+var kSecondsPerChunk = 0.5;
+var kEmptyResultMarker = "KAVEL_RESULT_IS_EMPTY";
+var kLineBreakMark = "\u21b5";
+var kLeaveWarning = "자막수정중에 창을 닫거나 화면을 갱신하면 작업중이던 내용이 사라집니다. 계속 합니까? 타몽길은 책임 안집니다?";
+
+// A literal replace of every occurrence, left to right: org and dest are
+// plain text, and "$" means nothing in dest (unlike String's replaceAll).
+function replaceAllLiteral(text, org, dest) {
+  return String(text).split(String(org)).join(String(dest));
+}
+
+// Every reply is read as text; the page parses JSON itself. The acting
+// endpoints answer only requests that say they come from a script.
+function request(method, path, data, extra) {
+  var settings = {
+    url: path,
+    type: method,
+    data: data,
+    dataType: "text",
+    headers: { "X-Requested-With": "XMLHttpRequest" }
+  };
+  return $.ajax($.extend(settings, extra || {}));
+}
+
+function parseJson(text) {
+  try {
+    return { ok: true, value: JSON.parse(text) };
+  } catch (e) {
+    return { ok: false, value: undefined };
+  }
+}
+
+// The service's fragments may hold anything a result file holds. Only inert
+// text markup with its class attributes (the colour marks) is kept.
+var kFragmentPolicy = {
+  ALLOWED_TAGS: ["em", "span", "strong", "b", "i", "u", "s", "font", "mark", "small", "sub", "sup", "br"],
+  ALLOWED_ATTR: ["class"],
+  ALLOW_DATA_ATTR: false,
+  RETURN_DOM_FRAGMENT: true
+};
+
+function sanitizedFragment(html) {
+  return DOMPurify.sanitize(typeof html === "string" ? html : "", kFragmentPolicy);
+}
+
+/* ---- layout, work types, version, leaving ---- */
+
+function openWin(url) {
+  window.open(url, "_blank");
+}
+
+// The link buttons carry their address, set at build time, in data-url.
+function openButtonUrl() {
+  openWin(this.getAttribute("data-url"));
+}
+
+function getWorkType() {
+  return $("input[name='work-type']:checked").val();
+}
+
+var kWorkTypes = {
+  app: { accept: ".xml", saveLabel: "XML저장하기" },
+  fcp: { accept: ".fcpxml", saveLabel: "FCPXML저장하기" },
+  smi: { accept: ".smi", saveLabel: "SMI저장하기" },
+  srt: { accept: ".srt", saveLabel: "SRT저장하기" }
+};
+
+function onWorkTypeRadioChang() {
+  var type = kWorkTypes[getWorkType()];
+  if (!type) return;
+  $("#upload-xml-file").attr("accept", type.accept);
+  $("#btn-save-res").text(type.saveLabel);
+}
+
+function getVer() {
+  request("GET", "/getVer").done(function (text) {
+    var parsed = parseJson(text);
+    if (!parsed.ok || parsed.value === null || typeof parsed.value !== "object") return;
+    $("#title-ver").text("타몽길's 카벨 v" + parsed.value.ver);
+  });
+}
+
+function onBeforeLeave(event) {
+  event.preventDefault();
+  event.returnValue = kLeaveWarning;
+  return kLeaveWarning;
+}
+
+function shutdown() {
+  if (!confirm("카벨을 종료하시겠습니까?")) return;
+  window.removeEventListener("beforeunload", onBeforeLeave);
+  request("GET", "/shutdown").done(function () {
+    window.close();
+  });
+}
+
+/* ---- upload, polling, review table ---- */
+
+function setWorkControlsEnabled(enabled) {
+  $("#upload-xml-file").prop("disabled", !enabled);
+  $("input[name='work-type']").prop("disabled", !enabled);
+}
+
+function onLoadFileChange() {
+  $("#save-file-div").hide();
+  $("#upluad-pre-process").show();
+  var field = document.getElementById("upload-xml-file");
+  if (!field.files || field.files.length === 0) return;
+  var file = field.files[0];
+  var form = new FormData();
+  form.append("uploadFile", file, file.name);
+  form.append("workType", getWorkType());
+  setWorkControlsEnabled(false);
+  var generation = pollGeneration;
+
+  request("POST", "/uploadXML", form, { processData: false, contentType: false })
+    .done(function (text) {
+      if (generation !== pollGeneration) return;
+      var parsed = parseJson(text);
+      if (!parsed.ok) {
+        alert("업로드 오류!");
+        newWork();
+        return;
+      }
+      var reply = parsed.value;
+      var count = reply !== null && typeof reply === "object" ? parseInt(reply.TXTCNT, 10) : NaN;
+      if (count > 0) {
+        stopPoll();
+        $("#upluad-pre-process").hide();
+        showProgressNotice("총 " + reply.TXTCNT + "개의 자막을 처리중입니다.. 잠시만 기다려주십시요..");
+        startPoll(file.name);
+      } else {
+        alert("맞춤법 검사를할 데이터가 존재하지 않습니다. 올바른 파일인지 확인바랍니다.");
+        newWork();
+      }
+    })
+    .fail(function () {
+      if (generation !== pollGeneration) return;
+      alert("업로드 오류!");
+      newWork();
+    });
+}
+
+function showProgressNotice(text) {
+  $("#progress-msg-text").text(text);
+  var bar = document.getElementById("check-progress");
+  bar.removeAttribute("value");
+  bar.setAttribute("max", "1");
+  $("#check-progress-text").text("");
+  $("#on-progress-msg").show();
+}
+
+function stopPoll() {
+  if (txtBlockInterval !== null) {
+    clearInterval(txtBlockInterval);
+    txtBlockInterval = null;
+  }
+  pollGeneration += 1;
+}
+
+// The job is known by the upload's name, its result file by that name + ".tmp".
+function startPoll(uploadName) {
+  var poll = { generation: pollGeneration, uploadName: uploadName, resultName: uploadName + ".tmp", checks: 0, done: 0 };
+  txtBlockInterval = setInterval(function () { pollOnce(poll); }, 1000);
+}
+
+function isCurrent(poll) {
+  return poll.generation === pollGeneration;
+}
+
+// One tick: ask for the result; while there is none, ask how far the job is.
+function pollOnce(poll) {
+  request("GET", "/getResult", { resfile: poll.resultName }).done(function (text) {
+    if (!isCurrent(poll)) return;
+    if (text === kEmptyResultMarker) {
+      stopPoll();
+      alert("자막 처리 결과가 없습니다. 과도한 요청에 의한 일시적인 문제일 수 있습니다. 잠시후 다시 시도바랍니다.");
+      $("#on-progress-msg").hide();
+      newWork();
+      return;
+    }
+    if (text !== "") {
+      var parsed = parseJson(text);
+      if (!parsed.ok) return;  // caught half-written: ask again next tick
+      if (parsed.value !== null) {
+        if (!Array.isArray(parsed.value)) return;
+        $("#on-progress-msg").hide();
+        stopPoll();
+        lastResultName = poll.resultName;
+        buildReviewTable(parsed.value);
+        return;
+      }
+    }
+    pollProgress(poll);
+  });
+}
+
+function pollProgress(poll) {
+  request("GET", "/getProgress", { resfile: poll.resultName })
+    .done(function (text) {
+      if (!isCurrent(poll)) return;
+      var moved = false;
+      var parsed = parseJson(text);
+      if (parsed.ok && parsed.value !== null && typeof parsed.value === "object") {
+        var done = parseInt(parsed.value.done, 10);
+        var total = parseInt(parsed.value.total, 10);
+        if (done >= 0 && total > 0) {
+          moved = done > poll.done;
+          if (moved) poll.done = done;
+          showProgress(done, total, parsed.value.seconds, parseInt(parsed.value.failed, 10));
+        }
+      }
+      countCheck(poll, moved);
+    })
+    .fail(function () {
+      if (isCurrent(poll)) countCheck(poll, false);
+    });
+}
+
+// seconds: the server's estimate, which counts the turns other checks take.
+function showProgress(done, total, seconds, failed) {
+  if (!(done >= 0 && total > 0)) return;
+  var bar = document.getElementById("check-progress");
+  bar.setAttribute("max", String(total));
+  bar.setAttribute("value", String(Math.min(done, total)));
+  var left = parseInt(seconds, 10);
+  if (!(left >= 0)) left = Math.ceil(Math.max(total - done, 0) * kSecondsPerChunk);
+  var text = done + "/" + total + " 묶음 완료 · 약 " + left + "초 남음";
+  if (failed > 0) text += " · " + failed + "묶음 검사 실패";
+  $("#check-progress-text").text(text);
+}
+
+// The count is the number of checks since the progress last moved.
+function countCheck(poll, moved) {
+  poll.checks = moved ? 0 : poll.checks + 1;
+  $("#progress-msg-text").text("자막을 처리하는 중입니다..잠시만 기다려주세요.(체크 횟수:" + poll.checks + "/최대180회,3분)");
+  if (poll.checks >= kMaxChecksWithoutProgress) {
+    $("#on-progress-msg").hide();
+    stopPoll();
+    alert("자막 처리 과정에 문제가 있는것 같습니다. 작업을 초기화 합니다.");
+    newWork();
+  }
+}
+
+function makeCell(className, content) {
+  var cell = document.createElement("td");
+  cell.className = className;
+  if (typeof content === "string") {
+    cell.textContent = content;
+  } else if (content) {
+    cell.appendChild(content);
+  }
+  return cell;
+}
+
+function makeRow(cells) {
+  var row = document.createElement("tr");
+  for (var i = 0; i < cells.length; i++) row.appendChild(cells[i]);
+  return row;
+}
+
+function makeCopyCell(from, to) {
+  var cell = makeCell("sub_td3", "√");
+  cell.addEventListener("click", function () { copyTxt(from, to); });
+  return cell;
+}
+
+// The records of the review table, kept to mark and re-check unchecked rows.
+var reviewRecords = [];
+
+function isUnchecked(record) {
+  return record !== null && typeof record === "object" && record.unchecked === "1";
+}
+
+// The rows' marks and the lines above the table, from reviewRecords.
+function showUncheckedState() {
+  var count = 0;
+  var stopped = false;
+  for (var i = 0; i < reviewRecords.length; i++) {
+    var unchecked = isUnchecked(reviewRecords[i]);
+    if (unchecked) count += 1;
+    if (unchecked && reviewRecords[i].stopped === "1") stopped = true;
+    $("#sub-mark-" + i).text(unchecked ? "검사하지 못함" : "");
+  }
+  $("#unchecked-text").text("검사하지 못한 줄이 " + count + "개 있습니다.");
+  $("#unchecked-notice").toggle(count > 0);
+  $("#btn-recheck").prop("disabled", false);
+  $("#stopped-notice").toggle(stopped);
+}
+
+function buildReviewTable(records) {
+  reviewRecords = records.slice();
+  txtIdArray = [];
+  subCnt = 0;
+  var tables = document.createDocumentFragment();
+  var editTexts = [];
+  for (var i = 0; i < records.length; i++) {
+    var record = records[i] !== null && typeof records[i] === "object" ? records[i] : {};
+    var ids = { origTxtID: "sub-orig-" + i, checkedTxtID: "sub-checked-" + i, editTxtID: "sub-edit-" + i };
+    var orig = makeCell("sub_td2", sanitizedFragment(record.origin_html));
+    orig.id = ids.origTxtID;
+    var checked = makeCell("sub_td2", sanitizedFragment(record.html));
+    checked.id = ids.checkedTxtID;
+    var edit = document.createElement("input");
+    edit.type = "text";
+    edit.id = ids.editTxtID;
+    edit.className = "sub_input";
+    var editCell = makeCell("", edit);
+    editCell.removeAttribute("class");
+    editCell.colSpan = 2;
+
+    var table = document.createElement("table");
+    table.className = "sub_table";
+    var body = document.createElement("tbody");
+    body.appendChild(makeRow([makeCell("sub_td1", "원문"), orig, makeCopyCell(ids.origTxtID, ids.editTxtID)]));
+    var checkedLabel = makeCell("sub_td1", "교정문");
+    var mark = document.createElement("div");
+    mark.id = "sub-mark-" + i;
+    mark.className = "unchecked_mark";
+    checkedLabel.appendChild(mark);
+    body.appendChild(makeRow([checkedLabel, checked, makeCopyCell(ids.checkedTxtID, ids.editTxtID)]));
+
+    body.appendChild(makeRow([makeCell("sub_td1", "수정"), editCell]));
+    table.appendChild(body);
+    tables.appendChild(table);
+
+    editTexts.push(checked.textContent);
+    txtIdArray.push(ids);
+    subCnt += 1;
+  }
+  $("#subs-div").empty().append(tables);
+  for (var j = 0; j < txtIdArray.length; j++) {
+    var field = document.getElementById(txtIdArray[j].editTxtID);
+    field.value = editTexts[j];
+    field.addEventListener("keyup", onEditKeyUp);
+  }
+  showUncheckedState();
+}
+
+// The server checks the unchecked texts of the result file again and puts
+// their new pairs in place; the page then updates just those rows. An edit
+// field the user has changed keeps the user's text.
+function recheckUnchecked() {
+  if (!lastResultName) return;
+  var rows = [];
+  for (var i = 0; i < reviewRecords.length; i++) {
+    if (isUnchecked(reviewRecords[i])) rows.push(i);
+  }
+  if (rows.length === 0) return;
+  $("#btn-recheck").prop("disabled", true);
+  request("GET", "/recheck", { resfile: lastResultName }).done(function (text) {
+    var parsed = parseJson(text);
+    var count = parsed.ok && parsed.value !== null && typeof parsed.value === "object" ? parseInt(parsed.value.TXTCNT, 10) : NaN;
+    if (!(count > 0)) {
+      alert("다시 검사하지 못했습니다. 잠시후 다시 시도바랍니다.");
+      $("#btn-recheck").prop("disabled", false);
+      return;
+    }
+    stopPoll();
+    showProgressNotice("검사하지 못한 " + count + "줄을 다시 검사하는 중입니다..");
+    var poll = { generation: pollGeneration, resultName: lastResultName, checks: 0, done: 0 };
+    txtBlockInterval = setInterval(function () { pollRecheck(poll, rows); }, 1000);
+  }).fail(function () {
+    $("#btn-recheck").prop("disabled", false);
+  });
+}
+
+// While the job of the name runs its progress shows; then the result is read.
+function pollRecheck(poll, rows) {
+  request("GET", "/getProgress", { resfile: poll.resultName }).done(function (text) {
+    if (!isCurrent(poll)) return;
+    var parsed = parseJson(text);
+    if (parsed.ok && parsed.value !== null && typeof parsed.value === "object") {
+      showProgress(parseInt(parsed.value.done, 10), parseInt(parsed.value.total, 10), parsed.value.seconds);
+      return;
+    }
+    request("GET", "/getResult", { resfile: poll.resultName }).done(function (result) {
+      if (!isCurrent(poll)) return;
+      var records = parseJson(result);
+      if (!records.ok || !Array.isArray(records.value) || records.value.length !== reviewRecords.length) return;
+      stopPoll();
+      $("#on-progress-msg").hide();
+      updateRows(records.value, rows);
+    });
+  });
+}
+
+function updateRows(records, rows) {
+  for (var k = 0; k < rows.length; k++) {
+    var i = rows[k];
+    var record = records[i] !== null && typeof records[i] === "object" ? records[i] : {};
+    var checked = document.getElementById("sub-checked-" + i);
+    var field = document.getElementById("sub-edit-" + i);
+    var untouched = field.value === checked.textContent;
+    $("#sub-orig-" + i).empty().append(sanitizedFragment(record.origin_html));
+    $(checked).empty().append(sanitizedFragment(record.html));
+    if (untouched) field.value = checked.textContent;
+    reviewRecords[i] = records[i];
+  }
+  showUncheckedState();
+}
+
+
+function copyTxt(from, to) {
+  var source = document.getElementById(from);
+  var target = document.getElementById(to);
+  if (!source || !target) return;
+  target.value = source.textContent;
+}
+
+// Enter types the line-break mark at the caret; a selection stays and the
+// mark goes in at its start.
+function onEditKeyUp(event) {
+  if (event.keyCode !== 13) return;
+  var field = event.target;
+  var caret = field.selectionStart;
+  if (typeof caret !== "number") return;
+  var value = field.value;
+  field.value = value.substring(0, caret) + kLineBreakMark + value.substring(caret);
+  field.selectionStart = caret + 1;
+  field.selectionEnd = caret + 1;
+}
+
+function newWork() {
+  if (!confirm("기존 작업이 초기화 됩니다. 정말 새로운 작업을 시작하시겠습니까?")) return;
+  stopPoll();
+  setWorkControlsEnabled(true);
+  $("#upload-xml-file").val("");
+  $("#load-work-file").val("");
+  $("#subs-div").empty();
+  reviewRecords = [];
+  showUncheckedState();
+  $("#on-progress-msg").hide();
+  $("#save-file-div").hide();
+  $("#upluad-pre-process").hide();
+  subCnt = 0;
+}
+
+/* ---- editing tools, work files, saving ---- */
+
+function editField(i) {
+  return document.getElementById("sub-edit-" + i);
+}
+
+function ReplaceAllBtn() {
+  var match = $("#replace-match").val();
+  var replacement = $("#replace-msg").val();
+  if (match === "") {
+    alert("찾을 문자열을 입력하세요.");
+    return;
+  }
+  if (replacement === "" && !confirm("바꿀 문자열이 비어있습니다. 찾을 문자열이 삭제됩니다. 바꾸시겠습니까?")) return;
+  if (subCnt === 0) return;
+  var changed = 0;
+  for (var i = 0; i < subCnt; i++) {
+    var field = editField(i);
+    if (!field || field.value.indexOf(match) < 0) continue;
+    field.value = replaceAllLiteral(field.value, match, replacement);
+    changed += 1;
+  }
+  alert("총 " + changed + "개의 문자열을 변경하였습니다.");
+}
+
+function copyAll(question, fromKey) {
+  if (!confirm(question)) return;
+  if (!txtIdArray) return;
+  for (var i = 0; i < txtIdArray.length; i++) {
+    copyTxt(txtIdArray[i][fromKey], txtIdArray[i].editTxtID);
+  }
+}
+
+function AllSetSrcTxt() {
+  copyAll("전체 수정문을 원문으로 교체합니다.", "origTxtID");
+}
+
+function AllSetEditTxt() {
+  copyAll("전체 수정문을 교정문으로 교체합니다.", "checkedTxtID");
+}
+
+function ResetSubWidth(addValue) {
+  var area = $("#subs-div");
+  area.width(Math.max(area.width() + addValue, 950));
+}
+
+function ResetSubHeight(addValue) {
+  var area = $("#subs-div");
+  area.height(Math.max(area.height() + addValue, 300));
+}
+
+// The upload's name as the file field reports it, without the made-up folder.
+function uploadedName() {
+  var value = $("#upload-xml-file").val() || "";
+  return value.substring(value.lastIndexOf("\\") + 1);
+}
+
+function SaveWork() {
+  if (subCnt === 0) {
+    alert("저장할 내용이 없습니다. 먼저 작업을 시작해 주세요.");
+    return;
+  }
+  var values = [];
+  for (var i = 0; i < subCnt; i++) {
+    var field = editField(i);
+    values.push(field ? field.value : "");
+  }
+  var name = uploadedName();
+  var dot = name.indexOf(".");
+  var fileName = (dot < 0 ? name : name.substring(0, dot)) + "_(작업저장).json";
+  var link = document.getElementById("tmp-link");
+  link.setAttribute("href", "data:application/json;charset=utf-8," + encodeURIComponent(JSON.stringify(values)));
+  link.setAttribute("download", fileName);
+  link.click();
+}
+
+function LoadWork() {
+  if (subCnt === 0) {
+    alert("적용할 자막이 없습니다. 기존에 작업하던 프리미어 XML 파일을 먼저 파일선택을 눌러 읽어주십시요.");
+    return;
+  }
+  var field = document.getElementById("load-work-file");
+  field.value = "";
+  field.click();
+}
+
+function onLoadWorkFileChange() {
+  var field = document.getElementById("load-work-file");
+  if (!field.files || field.files.length === 0) return;
+  var reader = new FileReader();
+  reader.onload = function () {
+    var parsed = parseJson(String(reader.result));
+    if (!parsed.ok) return;
+    var entries = parsed.value;
+    if (!Array.isArray(entries) || entries.length !== subCnt) {
+      alert("불러온 작업의 자막 개수와 현재 작업중인 자막의 개수가 다릅니다. 올바른 파일인지 확인 바랍니다.");
+      return;
+    }
+    for (var i = 0; i < entries.length; i++) {
+      var edit = editField(i);
+      if (edit) edit.value = entries[i] === null || entries[i] === undefined ? "" : String(entries[i]);
+    }
+    alert("작업 불러오기를 완료하였습니다.");
+  };
+  reader.readAsText(field.files[0], "UTF-8");
+}
+
+function showSavedFile(fileName) {
+  // encodeURIComponent, so that a name holding "#" or "?" still reaches the server whole.
+  var link = document.createElement("a");
+  link.id = "checked-xml-download";
+  link.href = "/getResFile/" + encodeURIComponent(fileName);
+  link.setAttribute("download", "");
+  link.textContent = "[다운로드 클릭!]";
+  var box = $("#save-file-div").empty();
+  box.append(document.createTextNode(fileName + "파일로 저장되었습니다."));
+  box.append(document.createElement("br"));
+  box.append(document.createTextNode(" "));
+  box.append(link);
+  box.show();
+  link.click();
+}
+
+function SaveRes() {
+  if (subCnt === 0) {
+    alert("저장할 데이터가 없습니다");
+    return;
+  }
+  $("#savedata-pre-process").show();
+  var records = [];
+  $("[class='sub_input']").each(function () {
+    records.push({ idx: 0, value: this.value });
+  });
+  request("POST", "/saveData", { workType: getWorkType(), fname: uploadedName(), saveData: JSON.stringify(records) })
+    .always(function (text, status) {
+      $("#savedata-pre-process").hide();
+      if (status !== "success") return;
+      var parsed = parseJson(text);
+      if (!parsed.ok || parsed.value === null || typeof parsed.value !== "object") return;
+      if (parsed.value.result === "ERR") {
+        alert("저장중 오류가 발생하였습니다.");
+      } else if (parsed.value.result === "OK" && typeof parsed.value.filename === "string") {
+        showSavedFile(parsed.value.filename);
+      }
+    });
+}
+
+/* ---- wiring ---- */
+
+// Every handler of the page, wired once the document is ready.
+function initPage() {
+  var clicks = {
+    "#btn-new-work": newWork,
+    "#btn-save-work": SaveWork,
+    "#btn-load-work": LoadWork,
+    "#btn-save-res": SaveRes,
+    "#btn-home": openButtonUrl,
+    "#btn-portal": openButtonUrl,
+    "#btn-shutdown": shutdown,
+    "#btn-replace-all": ReplaceAllBtn,
+    "#btn-all-origin": AllSetSrcTxt,
+    "#btn-all-checked": AllSetEditTxt,
+    "#btn-wider": function () { ResetSubWidth(150); },
+    "#btn-narrower": function () { ResetSubWidth(-150); },
+    "#btn-taller": function () { ResetSubHeight(150); },
+    "#btn-shorter": function () { ResetSubHeight(-150); },
+    "#btn-recheck": recheckUnchecked
+  };
+  $.each(clicks, function (selector, handler) {
+    $(selector).on("click", function () { handler.call(this); });
+  });
+  $("#upload-form").on("submit", function (event) { event.preventDefault(); });
+  $("#load-work-file").on("change", onLoadWorkFileChange);
+  $("#upload-xml-file").on("change", onLoadFileChange);
+  $("input[name='work-type']").on("change", onWorkTypeRadioChang);
+  window.addEventListener("beforeunload", onBeforeLeave);
+  getVer();
+}
+
+$(initPage);
