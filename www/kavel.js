@@ -12,6 +12,7 @@ var txtIdArray = null;
 // Every stop of a poll (a result, a give-up, an accepted newWork) moves the
 // generation on; replies of an older generation are dropped on arrival.
 var pollGeneration = 0;
+var lastResultName = null;
 
 var kMaxChecksWithoutProgress = 180;
 var kSecondsPerChunk = 0.5;
@@ -202,6 +203,7 @@ function pollOnce(poll) {
         if (!Array.isArray(parsed.value)) return;
         $("#on-progress-msg").hide();
         stopPoll();
+        lastResultName = poll.resultName;
         buildReviewTable(parsed.value);
         return;
       }
@@ -222,7 +224,7 @@ function pollProgress(poll) {
         if (done >= 0 && total > 0) {
           moved = done > poll.done;
           if (moved) poll.done = done;
-          showProgress(done, total);
+          showProgress(done, total, parsed.value.seconds, parseInt(parsed.value.failed, 10));
         }
       }
       countCheck(poll, moved);
@@ -232,12 +234,17 @@ function pollProgress(poll) {
     });
 }
 
-function showProgress(done, total) {
+// seconds: the server's estimate, which counts the turns other checks take.
+function showProgress(done, total, seconds, failed) {
+  if (!(done >= 0 && total > 0)) return;
   var bar = document.getElementById("check-progress");
   bar.setAttribute("max", String(total));
   bar.setAttribute("value", String(Math.min(done, total)));
-  var seconds = Math.ceil(Math.max(total - done, 0) * kSecondsPerChunk);
-  $("#check-progress-text").text(done + "/" + total + " 묶음 완료 · 약 " + seconds + "초 남음");
+  var left = parseInt(seconds, 10);
+  if (!(left >= 0)) left = Math.ceil(Math.max(total - done, 0) * kSecondsPerChunk);
+  var text = done + "/" + total + " 묶음 완료 · 약 " + left + "초 남음";
+  if (failed > 0) text += " · " + failed + "묶음 검사 실패";
+  $("#check-progress-text").text(text);
 }
 
 // The count is the number of checks since the progress last moved.
@@ -275,7 +282,31 @@ function makeCopyCell(from, to) {
   return cell;
 }
 
+// The records of the review table, kept to mark and re-check unchecked rows.
+var reviewRecords = [];
+
+function isUnchecked(record) {
+  return record !== null && typeof record === "object" && record.unchecked === "1";
+}
+
+// The rows' marks and the lines above the table, from reviewRecords.
+function showUncheckedState() {
+  var count = 0;
+  var stopped = false;
+  for (var i = 0; i < reviewRecords.length; i++) {
+    var unchecked = isUnchecked(reviewRecords[i]);
+    if (unchecked) count += 1;
+    if (unchecked && reviewRecords[i].stopped === "1") stopped = true;
+    $("#sub-mark-" + i).text(unchecked ? "검사하지 못함" : "");
+  }
+  $("#unchecked-text").text("검사하지 못한 줄이 " + count + "개 있습니다.");
+  $("#unchecked-notice").toggle(count > 0);
+  $("#btn-recheck").prop("disabled", false);
+  $("#stopped-notice").toggle(stopped);
+}
+
 function buildReviewTable(records) {
+  reviewRecords = records.slice();
   txtIdArray = [];
   subCnt = 0;
   var tables = document.createDocumentFragment();
@@ -299,7 +330,13 @@ function buildReviewTable(records) {
     table.className = "sub_table";
     var body = document.createElement("tbody");
     body.appendChild(makeRow([makeCell("sub_td1", "원문"), orig, makeCopyCell(ids.origTxtID, ids.editTxtID)]));
-    body.appendChild(makeRow([makeCell("sub_td1", "교정문"), checked, makeCopyCell(ids.checkedTxtID, ids.editTxtID)]));
+    var checkedLabel = makeCell("sub_td1", "교정문");
+    var mark = document.createElement("div");
+    mark.id = "sub-mark-" + i;
+    mark.className = "unchecked_mark";
+    checkedLabel.appendChild(mark);
+    body.appendChild(makeRow([checkedLabel, checked, makeCopyCell(ids.checkedTxtID, ids.editTxtID)]));
+
     body.appendChild(makeRow([makeCell("sub_td1", "수정"), editCell]));
     table.appendChild(body);
     tables.appendChild(table);
@@ -314,7 +351,72 @@ function buildReviewTable(records) {
     field.value = editTexts[j];
     field.addEventListener("keyup", onEditKeyUp);
   }
+  showUncheckedState();
 }
+
+// The server checks the unchecked texts of the result file again and puts
+// their new pairs in place; the page then updates just those rows. An edit
+// field the user has changed keeps the user's text.
+function recheckUnchecked() {
+  if (!lastResultName) return;
+  var rows = [];
+  for (var i = 0; i < reviewRecords.length; i++) {
+    if (isUnchecked(reviewRecords[i])) rows.push(i);
+  }
+  if (rows.length === 0) return;
+  $("#btn-recheck").prop("disabled", true);
+  request("GET", "/recheck", { resfile: lastResultName }).done(function (text) {
+    var parsed = parseJson(text);
+    var count = parsed.ok && parsed.value !== null && typeof parsed.value === "object" ? parseInt(parsed.value.TXTCNT, 10) : NaN;
+    if (!(count > 0)) {
+      alert("다시 검사하지 못했습니다. 잠시후 다시 시도바랍니다.");
+      $("#btn-recheck").prop("disabled", false);
+      return;
+    }
+    stopPoll();
+    showProgressNotice("검사하지 못한 " + count + "줄을 다시 검사하는 중입니다..");
+    var poll = { generation: pollGeneration, resultName: lastResultName, checks: 0, done: 0 };
+    txtBlockInterval = setInterval(function () { pollRecheck(poll, rows); }, 1000);
+  }).fail(function () {
+    $("#btn-recheck").prop("disabled", false);
+  });
+}
+
+// While the job of the name runs its progress shows; then the result is read.
+function pollRecheck(poll, rows) {
+  request("GET", "/getProgress", { resfile: poll.resultName }).done(function (text) {
+    if (!isCurrent(poll)) return;
+    var parsed = parseJson(text);
+    if (parsed.ok && parsed.value !== null && typeof parsed.value === "object") {
+      showProgress(parseInt(parsed.value.done, 10), parseInt(parsed.value.total, 10), parsed.value.seconds);
+      return;
+    }
+    request("GET", "/getResult", { resfile: poll.resultName }).done(function (result) {
+      if (!isCurrent(poll)) return;
+      var records = parseJson(result);
+      if (!records.ok || !Array.isArray(records.value) || records.value.length !== reviewRecords.length) return;
+      stopPoll();
+      $("#on-progress-msg").hide();
+      updateRows(records.value, rows);
+    });
+  });
+}
+
+function updateRows(records, rows) {
+  for (var k = 0; k < rows.length; k++) {
+    var i = rows[k];
+    var record = records[i] !== null && typeof records[i] === "object" ? records[i] : {};
+    var checked = document.getElementById("sub-checked-" + i);
+    var field = document.getElementById("sub-edit-" + i);
+    var untouched = field.value === checked.textContent;
+    $("#sub-orig-" + i).empty().append(sanitizedFragment(record.origin_html));
+    $(checked).empty().append(sanitizedFragment(record.html));
+    if (untouched) field.value = checked.textContent;
+    reviewRecords[i] = records[i];
+  }
+  showUncheckedState();
+}
+
 
 function copyTxt(from, to) {
   var source = document.getElementById(from);
@@ -343,6 +445,8 @@ function newWork() {
   $("#upload-xml-file").val("");
   $("#load-work-file").val("");
   $("#subs-div").empty();
+  reviewRecords = [];
+  showUncheckedState();
   $("#on-progress-msg").hide();
   $("#save-file-div").hide();
   $("#upluad-pre-process").hide();
@@ -514,7 +618,8 @@ function initPage() {
     "#btn-wider": function () { ResetSubWidth(150); },
     "#btn-narrower": function () { ResetSubWidth(-150); },
     "#btn-taller": function () { ResetSubHeight(150); },
-    "#btn-shorter": function () { ResetSubHeight(-150); }
+    "#btn-shorter": function () { ResetSubHeight(-150); },
+    "#btn-recheck": recheckUnchecked
   };
   $.each(clicks, function (selector, handler) {
     $(selector).on("click", function () { handler.call(this); });
