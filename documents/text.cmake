@@ -3,13 +3,19 @@
 list(APPEND DOCUMENTS_SOURCES
   checked_file.cpp
   decode.cpp
+  encode.cpp
   euc_kr_index.cpp
+  keep_smi.cpp
+  keep_splice.cpp
+  keep_srt.cpp
+  markup_case.cpp
   save_json.cpp
   smi.cpp
   smi_procs.cpp
   srt.cpp
   srt_procs.cpp
-  tag_stripper.cpp)
+  tag_stripper.cpp
+  text_diff.cpp)
 list(APPEND DOCUMENTS_TESTS
   checked_file_test.cpp
   decode_test.cpp

@@ -3,6 +3,7 @@
 list(APPEND DOCUMENTS_SOURCES
   finalcut.cpp
   finalcut_model.cpp
+  keep_xml.cpp
   premiere.cpp
   premiere_model.cpp
   xml_document.cpp
