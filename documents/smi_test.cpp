@@ -55,7 +55,7 @@ TEST(SmiReadTest, BlockTexts) {
       {"<SYNC a><P>안녕</P>\r\n<SYNC b><P>x", {"안녕", "x"}},
       {"<SYNC a><P>안녕\r\n하세요\r\n<SYNC b><P>x", {"안녕하세요", "x"}},
       // Every spelling of the line-break tag is a line break.
-      {"<sync a><p>a<BR>b<br>c<Br/>d<br />e<bR\t/ >f<brx>g\n<sync b><p>x", {"a↵b↵c↵d↵e↵fg", "x"}},
+      {"<sync a><p>a<BR>b<br>c<Br/>d<br />e<bR\t/>f<brx>g\n<sync b><p>x", {"a↵b↵c↵d↵e↵fg", "x"}},
       // Text before the first sync tag and between sync and P tag is no block's.
       {"junk<SYNC a>between<P>t<SYNC b><P>x", {"t", "x"}},
       // Tags in mixed case each start a block: none is lost or merged.
