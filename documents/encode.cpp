@@ -101,6 +101,11 @@ class ByteMapper {
   size_t byte_ = 0, utf8_ = 0;
 };
 
+std::string decodeAs(std::string_view bytes, UploadEncoding encoding) {
+  if (encoding == UploadEncoding::kEucKr) return decodeEucKr(bytes);
+  return decodeUtf16(bytes, encoding == UploadEncoding::kUtf16Be);
+}
+
 KeptCopy asUtf8WithMark(const DecodedUpload& decoded, const std::vector<RawEdit>& edits) {
   KeptCopy copy{applyEdits(decoded.text, edits), true};
   if (!copy.bytes.starts_with("\xEF\xBB\xBF")) copy.bytes.insert(0, "\xEF\xBB\xBF");
@@ -156,7 +161,12 @@ KeptCopy writeKeptCopy(std::string_view upload, const DecodedUpload& decoded,
     if (!text || !to) return asUtf8WithMark(decoded, edits);
     byteEdits.push_back({*from, *to, std::move(*text)});
   }
-  return KeptCopy{applyEdits(upload, byteEdits), false};
+  KeptCopy copy{applyEdits(upload, byteEdits), false};
+  // Bytes that decode to U+FFFD may join new bytes into another character;
+  // such a copy would not say what the user wrote.
+  if (!edits.empty() && decodeAs(copy.bytes, decoded.encoding) != applyEdits(decoded.text, edits))
+    return asUtf8WithMark(decoded, edits);
+  return copy;
 }
 
 }  // namespace documents

@@ -6,7 +6,9 @@
 // EUC-KR as code page 949 that the decoder reads), so every byte outside the
 // edits stays. Only when a new text holds a character that encoding cannot
 // hold is the copy the decoded text with the edits, as UTF-8 with its mark,
-// and encodingChanged tells so. Pure functions; any thread.
+// and encodingChanged tells so; the same happens when bytes that do not
+// decode (U+FFFD) would join the new bytes into another character.
+// Pure functions; any thread.
 #pragma once
 
 #include <optional>

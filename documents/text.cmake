@@ -19,6 +19,7 @@ list(APPEND DOCUMENTS_SOURCES
 list(APPEND DOCUMENTS_TESTS
   checked_file_test.cpp
   decode_test.cpp
+  encode_test.cpp
   keep_form_test.cpp
   save_json_test.cpp
   smi_test.cpp
