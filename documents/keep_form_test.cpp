@@ -85,6 +85,7 @@ void checkInvariant(const Kind& kind, const std::string& upload, size_t maxChang
   }
 }
 
+// The shared corpus beside the source tree, or where KAVEL_CORPUS says.
 std::filesystem::path corpusDir() {
   if (const char* dir = std::getenv("KAVEL_CORPUS")) return dir;
   return KAVEL_SOURCE_DIR "/../shared/corpus";
@@ -165,8 +166,8 @@ TEST(KeepFormTest, ChangedTextsAreSplicedIntoTheOriginal) {
        kSrt, "1\n" + kT1 + "\nx<br>y\n\n2\n" + kT2 + "\n\n", {"x↵y", ""}, {"z↵y", "new"},
        "1\n" + kT1 + "\nz<br>y\n\n2\n" + kT2 + "\nnew\n\n"},
       {"UTF-16 stays UTF-16 with its mark",
-       kSrt, utf16le("1\r\n" + kT1 + "\r\n안녕 세상\r\n"), {"\xEF\xBB\xBF" "1"}, {},
-       utf16le("1\r\n" + kT1 + "\r\n안녕 세상\r\n")},
+       kSrt, utf16le("1\r\n" + kT1 + "\r\n안녕 세상\r\n"), {"안녕 세상"}, {"안녕 세계"},
+       utf16le("1\r\n" + kT1 + "\r\n안녕 세계\r\n")},
       {"EUC-KR stays EUC-KR",
        kSrt, eucKr("1\r\n" + kT1 + "\r\n안녕 세상\r\n"), {"안녕 세상"}, {"안녕 세계"},
        eucKr("1\r\n" + kT1 + "\r\n안녕 세계\r\n")},
@@ -198,6 +199,12 @@ TEST(KeepFormTest, ChangedTextsAreSplicedIntoTheOriginal) {
        {"Hello World"}, {"Hello There"},
        finalcut("<text>\n  <text-style ref=\"a\">Hello </text-style>\n"
                 "  <text-style ref=\"b\">There</text-style>\n</text>")},
+      {"Premiere with the UTF-8 mark and CR LF lines",
+       kPremiere, kBom + premiere("<value>\r\nOne &amp; two</value>"), {"↵One & two"},
+       {"↵One & three"}, kBom + premiere("<value>\r\nOne &amp; three</value>")},
+      {"Final Cut in UTF-16 stays UTF-16",
+       kFinalcut, utf16le(finalcut("<text><text-style ref=\"a\">가나</text-style></text>")),
+       {"가나"}, {"가다"}, utf16le(finalcut("<text><text-style ref=\"a\">가다</text-style></text>"))},
       {"Final Cut: a bare text with a line break",
        kFinalcut, finalcut("<text>Line one\nline two</text>"), {"Line one↵line two"},
        {"Line 1↵line two↵three"}, finalcut("<text>Line 1\nline two\nthree</text>")},
@@ -206,9 +213,7 @@ TEST(KeepFormTest, ChangedTextsAreSplicedIntoTheOriginal) {
     SCOPED_TRACE(std::string(c.kind.name) + ": " + c.what);
     auto texts = c.kind.texts(c.upload);
     ASSERT_TRUE(texts.has_value()) << texts.error().message;
-    if (!c.values.empty()) {
-      EXPECT_EQ(*texts, c.texts);
-    }
+    EXPECT_EQ(*texts, c.texts);
     auto copy = c.kind.keep(c.upload, c.values);
     ASSERT_TRUE(copy.has_value()) << copy.error().message;
     EXPECT_EQ(copy->bytes, c.copy);

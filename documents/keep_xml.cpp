@@ -3,8 +3,8 @@
 // the character data of the eligible texts is ever replaced.
 #include <expat.h>
 
-#include <functional>
 #include <memory>
+#include <optional>
 
 #include "documents/keep_form.h"
 #include "documents/line_break.h"
