@@ -7,10 +7,14 @@ namespace {
 
 std::string decodeAs(std::string_view bytes, UploadEncoding encoding) {
   switch (encoding) {
-    case UploadEncoding::kUtf16Be: return decodeUtf16(bytes, true);
-    case UploadEncoding::kUtf16Le: return decodeUtf16(bytes, false);
-    case UploadEncoding::kEucKr: return decodeEucKr(bytes);
-    default: return std::string(bytes);
+    case UploadEncoding::kUtf16Be:
+      return decodeUtf16(bytes, true);
+    case UploadEncoding::kUtf16Le:
+      return decodeUtf16(bytes, false);
+    case UploadEncoding::kEucKr:
+      return decodeEucKr(bytes);
+    default:
+      return std::string(bytes);
   }
 }
 
@@ -31,11 +35,16 @@ TEST(EncodeTest, EditsLandWhereTheDecodedTextSaysInEveryEncoding) {
     std::string bytes;
     UploadEncoding encoding;
   } cases[] = {
-      {"EUC-KR with a bad lead, an ASCII trail and a cut pair", "a\xB0\xA1\x80z\xB0" "b\xC8\xFE\xFF\xB0",
+      {"EUC-KR with a bad lead, an ASCII trail and a cut pair",
+       "a\xB0\xA1\x80z\xB0"
+       "b\xC8\xFE\xFF\xB0",
        UploadEncoding::kEucKr},
       {"EUC-KR of the extension", "\x81\x41\xC6\x52x", UploadEncoding::kEucKr},
       {"UTF-16LE with its mark, a pair, lone halves and an odd byte",
-       std::string("\xFF\xFE" "a\0\x3D\xD8\x00\xDE\x00\xDC\x01\xDC\x00\xD8" "b\0\x00\xD8", 20),
+       std::string("\xFF\xFE"
+                   "a\0\x3D\xD8\x00\xDE\x00\xDC\x01\xDC\x00\xD8"
+                   "b\0\x00\xD8",
+                   20),
        UploadEncoding::kUtf16Le},
       {"UTF-16BE", std::string("\xFE\xFF\0a\xAC\x00\xD8\x3D", 8), UploadEncoding::kUtf16Be},
   };

@@ -56,8 +56,8 @@ base::Result<SmiBlocks> readBlocks(std::string_view upload) {
     MappedText mapped = mapSmiText(text, body->begin + s.pEnd, body->begin + s.textEnd);
     // The last block is judged by its raw text, the others by what they show.
     bool last = &s == &doc.spans.back();
-    std::string_view judged = last ? text.substr(body->begin + s.pEnd, s.textEnd - s.pEnd)
-                                   : std::string_view(mapped.shown);
+    std::string_view judged =
+        last ? text.substr(body->begin + s.pEnd, s.textEnd - s.pEnd) : std::string_view(mapped.shown);
     if (findNoCase(judged, "&nbsp") == npos) doc.texts.push_back(std::move(mapped));
   }
   return doc;

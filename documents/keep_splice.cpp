@@ -34,7 +34,8 @@ MappedText MappedText::keep(const std::vector<std::pair<size_t, size_t>>& ranges
       const ShownPiece& piece = pieces[q];
       if (!piece.literal) {
         if (piece.shown >= from && piece.shownEnd <= to)
-          out.whole(piece.raw, piece.rawEnd, std::string_view(shown).substr(piece.shown, piece.shownEnd - piece.shown));
+          out.whole(piece.raw, piece.rawEnd,
+                    std::string_view(shown).substr(piece.shown, piece.shownEnd - piece.shown));
         continue;
       }
       size_t a = std::max(from, piece.shown), b = std::min(to, piece.shownEnd);

@@ -35,8 +35,7 @@ struct MappedText {
   void whole(size_t raw, size_t rawEnd, std::string_view shows);
   // Keeps the parts of shown whose ranges are listed (in order, not
   // overlapping) with what they map to, and drops every byte in `drop`.
-  MappedText keep(const std::vector<std::pair<size_t, size_t>>& ranges,
-                  std::string_view drop = {}) const;
+  MappedText keep(const std::vector<std::pair<size_t, size_t>>& ranges, std::string_view drop = {}) const;
 };
 
 struct RawEdit {

@@ -31,8 +31,8 @@ class XmlScan {
 
   std::vector<std::string> open;  // names of the open elements, outermost first
   std::vector<XmlText> texts;
-  size_t startTagEnd = 0;      // behind the start tag just read
-  bool startTagClosed = false; // the start tag just read was "<x/>"
+  size_t startTagEnd = 0;       // behind the start tag just read
+  bool startTagClosed = false;  // the start tag just read was "<x/>"
 };
 
 // The name of the open element `up` levels above the innermost (0).
@@ -72,8 +72,8 @@ void onText(void* d, const XML_Char* s, int len) {
   r->scan->text(std::string_view(s, static_cast<size_t>(len)), raw, raw + count);
 }
 
-void onEntityDecl(void* d, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                  const XML_Char*, const XML_Char*, const XML_Char*) {
+void onEntityDecl(void* d, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                  const XML_Char*, const XML_Char*) {
   auto* r = static_cast<Run*>(d);
   r->error = "entity declarations are not read";
   XML_StopParser(r->parser, XML_FALSE);
@@ -100,8 +100,7 @@ void onEntityDecl(void* d, const XML_Char*, int, const XML_Char*, int, const XML
 
 // Character data into mapped: as it stands when the bytes say just that, a
 // line break (LF, CR, CR LF, "&#13;") as the mark, else (a reference) whole.
-void addText(MappedText& mapped, std::string_view source, std::string_view data, size_t raw,
-             size_t rawEnd) {
+void addText(MappedText& mapped, std::string_view source, std::string_view data, size_t raw, size_t rawEnd) {
   if (data == "\n" || data == "\r") {
     mapped.whole(raw, rawEnd, kLineBreakMark);
   } else if (source.substr(raw, rawEnd - raw) == data) {

@@ -30,8 +30,7 @@ size_t findNoCase(std::string_view text, std::string_view needle, size_t from) {
 size_t brTagLength(std::string_view text, size_t pos) {
   if (pos >= text.size() || !startsNoCase(text, pos, "<br")) return 0;
   size_t i = pos + 3;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
-    ++i;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
   if (i < text.size() && text[i] == '/') ++i;
   if (i < text.size() && text[i] == '>') return i + 1 - pos;
   return 0;

@@ -44,8 +44,7 @@ std::vector<TextChange> diffText(std::string_view before, std::string_view after
   const size_t n = a.size() - head - tail, m = b.size() - head - tail;
   auto span = [&](size_t ai, size_t aj, size_t bi, size_t bj) {
     if (ai == aj && bi == bj) return;
-    changes.push_back({a.starts[ai], a.starts[aj],
-                       after.substr(b.starts[bi], b.starts[bj] - b.starts[bi])});
+    changes.push_back({a.starts[ai], a.starts[aj], after.substr(b.starts[bi], b.starts[bj] - b.starts[bi])});
   };
   if (n == 0 || m == 0 || (n + 1) * (m + 1) > kMaxCells) {
     span(head, head + n, head, head + m);
@@ -56,9 +55,8 @@ std::vector<TextChange> diffText(std::string_view before, std::string_view after
   std::vector<uint32_t> lcs((n + 1) * w, 0);
   for (size_t i = n; i-- > 0;)
     for (size_t j = m; j-- > 0;)
-      lcs[i * w + j] = a.at(head + i) == b.at(head + j)
-                           ? lcs[(i + 1) * w + j + 1] + 1
-                           : std::max(lcs[(i + 1) * w + j], lcs[i * w + j + 1]);
+      lcs[i * w + j] = a.at(head + i) == b.at(head + j) ? lcs[(i + 1) * w + j + 1] + 1
+                                                        : std::max(lcs[(i + 1) * w + j], lcs[i * w + j + 1]);
   size_t i = 0, j = 0, si = 0, sj = 0;  // the open span starts at si, sj
   while (i < n || j < m) {
     if (i < n && j < m && a.at(head + i) == b.at(head + j)) {
