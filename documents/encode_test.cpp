@@ -40,11 +40,12 @@ TEST(EncodeTest, EditsLandWhereTheDecodedTextSaysInEveryEncoding) {
        "b\xC8\xFE\xFF\xB0",
        UploadEncoding::kEucKr},
       {"EUC-KR of the extension", "\x81\x41\xC6\x52x", UploadEncoding::kEucKr},
-      {"UTF-16LE with its mark, a pair, lone halves and an odd byte",
+      // The 19th byte, the odd one at the end, is the literal's closing NUL.
+      {"UTF-16LE with its mark, a pair, lone halves, a lead and an odd byte at the end",
        std::string("\xFF\xFE"
                    "a\0\x3D\xD8\x00\xDE\x00\xDC\x01\xDC\x00\xD8"
                    "b\0\x00\xD8",
-                   20),
+                   19),
        UploadEncoding::kUtf16Le},
       {"UTF-16BE", std::string("\xFE\xFF\0a\xAC\x00\xD8\x3D", 8), UploadEncoding::kUtf16Be},
   };
