@@ -2,7 +2,8 @@
 // documents, each beside a baseline on the same bytes in the same run: the
 // bytes cut at LF with each line copied into a std::vector<std::string>.
 // Inputs are generated: a 20 MB UTF-8 SRT and a 5 MB EUC-KR SMI.
-// Budget: SRT read and write together at least a quarter of the baseline.
+// Budget: SRT read and write together at least a quarter of the baseline;
+// the keep form's save of the SRT at least as fast as today's save.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "documents/decode.h"
 #include "documents/euc_kr_index.h"
+#include "documents/keep_form.h"
 #include "documents/smi.h"
 #include "documents/srt.h"
 
@@ -148,11 +150,42 @@ void BM_SmiWrite(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(smiEucKr().size()));
 }
 
+// A save's values: the texts as the table shows them, every tenth changed.
+const std::vector<std::string>& srtValues() {
+  static const std::vector<std::string> values = [] {
+    std::vector<std::string> v = *documents::srtEligibleTexts(srtText());
+    for (size_t i = 0; i < v.size(); i += 10) v[i] += " 고침";
+    return v;
+  }();
+  return values;
+}
+
+// Today's save without its file: read, put the values in, write.
+void BM_SrtSave(benchmark::State& state) {
+  for (auto _ : state) {
+    auto doc = documents::newSRTParser(srtText());
+    for (size_t i = 0; i < doc->subs.size(); ++i) doc->subs[i].Text = srtValues()[i];
+    benchmark::DoNotOptimize(doc->getResult());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(srtText().size()));
+}
+
+void BM_SrtKeepSave(benchmark::State& state) {
+  for (auto _ : state) {
+    auto copy = documents::keepSrt(srtText(), srtValues());
+    if (!copy) state.SkipWithError(copy.error().message.c_str());
+    benchmark::DoNotOptimize(copy);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(srtText().size()));
+}
+
 BENCHMARK(BM_SrtBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SrtDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SrtRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SrtWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SrtReadAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SrtSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SrtKeepSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmiBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmiDecodeEucKr)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmiRead)->Unit(benchmark::kMillisecond);
@@ -169,20 +202,25 @@ class BudgetReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
-  // True when SRT read and write together run at a quarter of the baseline.
+  // True when SRT read and write together run at a quarter of the baseline,
+  // and the keep form's save is no slower than today's.
   bool reportBudget() const {
-    auto baseline = rates_.find("BM_SrtBaseline");
-    auto both = rates_.find("BM_SrtReadAndWrite");
-    if (baseline == rates_.end() || both == rates_.end()) return true;
-    double ratio = both->second / baseline->second;
-    std::printf(
-        "SRT read and write: %.0f MiB/s, %.2f of the baseline's %.0f MiB/s (budget 0.25): %s\n",
-        both->second / 1048576, ratio, baseline->second / 1048576,
-        ratio >= 0.25 ? "met" : "MISSED");
-    return ratio >= 0.25;
+    return ratioMet("SRT read and write", "BM_SrtReadAndWrite", "BM_SrtBaseline", 0.25) &
+           ratioMet("SRT keep-form save", "BM_SrtKeepSave", "BM_SrtSave", 1.0);
   }
 
  private:
+  bool ratioMet(const char* what, const char* name, const char* against, double budget) const {
+    auto base = rates_.find(against);
+    auto run = rates_.find(name);
+    if (base == rates_.end() || run == rates_.end()) return true;
+    double ratio = run->second / base->second;
+    std::printf("%s: %.0f MiB/s, %.2f of %s's %.0f MiB/s (budget %.2f): %s\n", what,
+                run->second / 1048576, ratio, against, base->second / 1048576, budget,
+                ratio >= budget ? "met" : "MISSED");
+    return ratio >= budget;
+  }
+
   std::map<std::string, double> rates_;
 };
 

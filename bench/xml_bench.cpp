@@ -2,12 +2,14 @@
 // thousands of text generators: normalise, read, collect the eligible texts,
 // write and post-process, as MB/s of the upload, beside expat alone parsing
 // the same bytes in the same run. Budget: the whole road at least a quarter
-// of expat's bare speed.
+// of expat's bare speed. Today's save and the keep form's save of the same
+// values run beside each other.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
 #include <string>
 
+#include "documents/keep_form.h"
 #include "documents/premiere.h"
 
 namespace {
@@ -118,9 +120,50 @@ void BM_PremiereReadCollectWrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// A save's values: the keep form's texts, every tenth changed. Today's save
+// gets the same number of values.
+const std::vector<std::string>& premiereValues() {
+  static const std::vector<std::string> values = [] {
+    std::vector<std::string> v = *documents::keepPremiereTexts(premiereExport());
+    for (size_t i = 0; i < v.size(); i += 10) v[i] += " 고침";
+    return v;
+  }();
+  return values;
+}
+
+// Today's save without its file: read, put the values in, write, post-process.
+void BM_PremiereSave(benchmark::State& state) {
+  const std::string& text = premiereExport();
+  for (auto _ : state) {
+    auto doc = documents::readPremiereXML(documents::removePremiereXMLIndent(text));
+    if (!doc) {
+      state.SkipWithError(doc.error().message.c_str());
+      break;
+    }
+    auto places = documents::premiereEligibleTexts(*doc);
+    for (size_t i = 0; i < places.size() && i < premiereValues().size(); ++i)
+      *places[i] = premiereValues()[i];
+    auto content = documents::replacePremiereXMLSpecialCharacter(documents::writePremiereXML(*doc));
+    benchmark::DoNotOptimize(content);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_PremiereKeepSave(benchmark::State& state) {
+  const std::string& text = premiereExport();
+  for (auto _ : state) {
+    auto copy = documents::keepPremiere(text, premiereValues());
+    if (!copy) state.SkipWithError(copy.error().message.c_str());
+    benchmark::DoNotOptimize(copy);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 BENCHMARK(BM_ExpatAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PremiereRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PremiereReadCollectWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PremiereSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PremiereKeepSave)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -14,6 +14,18 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool isLeadSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isTrailSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+
+// The encoding the rules of decode.h choose. REQUIRES: bytes.size() >= 2.
+UploadEncoding detectUploadEncoding(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return UploadEncoding::kUtf8WithMark;
+  if (bytes.starts_with("\xFE\xFF")) return UploadEncoding::kUtf16Be;
+  if (bytes.starts_with("\xFF\xFE")) return UploadEncoding::kUtf16Le;
+  if (base::isValidUtf8(bytes)) return UploadEncoding::kUtf8;
+  return UploadEncoding::kEucKr;
+}
+
+}  // namespace
+
 std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
   std::string out;
   out.reserve(bytes.size() / 2 * 3 + 3);
@@ -50,17 +62,6 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
   if (pendingLead || bytes.size() % 2 != 0) base::appendUtf8(out, kReplacement);
   return out;
 }
-
-// The encoding the rules of decode.h choose. REQUIRES: bytes.size() >= 2.
-UploadEncoding detectUploadEncoding(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return UploadEncoding::kUtf8WithMark;
-  if (bytes.starts_with("\xFE\xFF")) return UploadEncoding::kUtf16Be;
-  if (bytes.starts_with("\xFF\xFE")) return UploadEncoding::kUtf16Le;
-  if (base::isValidUtf8(bytes)) return UploadEncoding::kUtf8;
-  return UploadEncoding::kEucKr;
-}
-
-}  // namespace
 
 std::string decodeEucKr(std::string_view bytes) {
   std::string out;

@@ -44,7 +44,8 @@ std::optional<std::string> getUTF8buffer(std::string_view bytes);
 // or "euc-kr". Any other label decodes as UTF-8, each invalid byte U+FFFD.
 std::string convToUTF8(std::string_view bytes, std::string_view label);
 
-// The EUC-KR decoder itself.
+// The EUC-KR and UTF-16 decoders themselves.
 std::string decodeEucKr(std::string_view bytes);
+std::string decodeUtf16(std::string_view bytes, bool bigEndian);
 
 }  // namespace documents

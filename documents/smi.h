@@ -2,16 +2,16 @@
 // writing and applying edited values. The saver is in savers.h.
 //
 // A document is handled as text, not parsed as markup. Reading cuts it at
-// the first "<BODY>" (else "<body>") and the first "</BODY>" (else "</body>")
-// after it into header, body and footer, and the body into sync blocks: each
-// keeps its sync tag ("<SYNC" or "<sync" to the next ">") and P tag ("<P" or
-// "<p" to the next ">") exactly as written, and its text with each "<br>" as
-// the line-break mark U+21B5, markup stripped, CR and LF removed. Each search
-// for a tag takes the upper-case form when it occurs anywhere in the rest of
-// the body, else the lower-case one. The last block's text is read the same
-// way, and its raw text is kept too, so that it is written back as it stood
-// unless it gets a new value. Blocks whose text holds "&nbsp" blank the
-// screen and are not eligible.
+// the first "<body>" and the first "</body>" after it into header, body and
+// footer, and the body into sync blocks: each keeps its sync tag ("<sync" to
+// the next ">") and P tag ("<p" to the next ">") exactly as written, and its
+// text with each line-break tag (markup_case.h) as the line-break mark
+// U+21B5, markup stripped, CR and LF removed. Every tag is found without
+// regard to letter case, so a document that mixes "<SYNC" and "<Sync" keeps
+// every block. The last block's text is read the same way, and its raw text
+// is kept too, so that it is written back as it stood unless it gets a new
+// value. Blocks whose text holds "&nbsp" (any case) blank the screen and are
+// not eligible.
 // Writing: header, then per block sync tag, P tag, text ("<br>" for each
 // mark; the last block's raw text when unchanged) and CR LF, then footer.
 // Errors: "<body> not found", "</body> not found", "Bad Syntex sync closer
@@ -27,6 +27,24 @@
 #include "base/error.h"
 
 namespace documents {
+
+// Where the body lies in a document: [begin, end), begin just behind the
+// body start tag, end at the body end tag.
+struct smiBody {
+  size_t begin, end;
+};
+[[nodiscard]] base::Result<smiBody> findSMIBody(std::string_view text);
+
+// Where a sync block lies in the body: its sync tag [sync, syncEnd), its P
+// tag [p, pEnd) and its raw text [pEnd, textEnd).
+struct smiBlockSpan {
+  size_t sync, syncEnd, p, pEnd, textEnd;
+};
+[[nodiscard]] base::Result<std::vector<smiBlockSpan>> scanSMIBlocks(std::string_view body);
+
+// A block's text as the table shows it: line-break tags as the mark, markup
+// stripped, CR and LF removed.
+std::string smiBlockText(std::string_view raw);
 
 struct smiSync {
   std::string Sync;  // the sync start tag as written

@@ -55,12 +55,13 @@ TEST(SmiReadTest, BlockTexts) {
   } cases[] = {
       {"<SYNC a><P>안녕</P>\r\n<SYNC b><P>x", {"안녕", "x"}},
       {"<SYNC a><P>안녕\r\n하세요\r\n<SYNC b><P>x", {"안녕하세요", "x"}},
-      {"<sync a><p>a<BR>b<br>c\n<sync b><p>x", {"ab↵c", "x"}},
+      // Every spelling of the line-break tag is a line break.
+      {"<sync a><p>a<BR>b<br>c<Br/>d<br />e<bR\t/>f<brx>g\n<sync b><p>x", {"a↵b↵c↵d↵e↵fg", "x"}},
       // Text before the first sync tag and between sync and P tag is no block's.
       {"junk<SYNC a>between<P>t<SYNC b><P>x", {"t", "x"}},
-      // Lower-case tags start blocks only where no upper-case one follows.
-      {"<sync 0><p>lost<SYNC 1><P>one<sync 2><p>two<SYNC 3><P>three<sync 4><p>four",
-       {"onetwo", "three", "four"}},
+      // Tags in mixed case each start a block: none is lost or merged.
+      {"<sync 0><p>one<SYNC 1><P>two<Sync 2><p>three<sYnC 3><P>four<sync 4><p>five",
+       {"one", "two", "three", "four", "five"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
@@ -93,7 +94,6 @@ TEST(SmiReadTest, ReportsTheErrors) {
     std::string error;
   } cases[] = {
       {"<SAMI></SAMI>", "<body> not found"},
-      {"<Body><SYNC a><P>x</Body>", "<body> not found"},
       {"<BODY x=1><SYNC a><P>x</BODY>", "<body> not found"},
       {"<BODY><SYNC a><P>x", "</body> not found"},
       // The end tag is looked for behind the start tag.
@@ -109,11 +109,16 @@ TEST(SmiReadTest, ReportsTheErrors) {
     ASSERT_FALSE(doc.has_value());
     EXPECT_EQ(doc.error().message, c.error);
   }
-  // The lower-case tags, and a body end tag that stands before the start tag
-  // but is found again after it.
-  auto lower = newSMIParser("</body><body><sync a><p>x</body>");
-  ASSERT_TRUE(lower.has_value());
-  EXPECT_EQ(lower->subs.size(), 1u);
+  // Body tags in any case, and a body end tag that stands before the start
+  // tag but is found again after it.
+  for (std::string text : {"</body><body><sync a><p>x</body>", "<Body><SYNC a><P>x</bODY>"}) {
+    auto doc = newSMIParser(text);
+    ASSERT_TRUE(doc.has_value()) << text;
+    EXPECT_EQ(doc->subs.size(), 1u);
+  }
+  // A blank-screen block is known by "&nbsp" in any case.
+  EXPECT_EQ(smiEligibleTexts("<BODY><SYNC a><P>&NBSP;<SYNC b><P>x<SYNC c><P>&Nbsp;</BODY>"),
+            (std::vector<std::string>{"x"}));
   auto empty = newSMIParser("<BODY>no blocks</BODY>");
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->subs.empty());

@@ -12,39 +12,59 @@ base::Error timeInfoError() {
 
 }  // namespace
 
-base::Result<srtParser> newSRTParser(std::string_view text) {
-  ScannedLines scanned = scanLines(text);
+bool isBlankSrtLine(std::string_view line) {
+  return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
+}
+
+base::Result<std::vector<srtEntryLines>> scanSRTEntries(std::string_view text,
+                                                        ScannedLines& scanned) {
+  scanned = scanLines(text);
   std::vector<std::string_view>& lines = scanned.lines;
   // One CR at the very end of the text goes like one before a LF.
   if (scanned.complete && !lines.empty() && !text.ends_with('\n') && lines.back().ends_with('\r'))
     lines.back().remove_suffix(1);
 
-  srtParser doc;
+  std::vector<srtEntryLines> entries;
   size_t i = 0;
   const size_t n = lines.size();
   for (;;) {
-    while (i < n && lines[i].empty()) ++i;  // blank lines between entries
-    if (i == n) break;                      // a too-long index line ends the document too
-    srtTags entry;
-    entry.Idx = lines[i++];
-    if (i == n) return std::unexpected(timeInfoError());
-    entry.Tline = lines[i++];
-    std::string joined;
-    bool first = true;
-    while (i < n && !lines[i].empty()) {
-      if (!first) joined += kBrTag;
-      joined += lines[i++];
-      first = false;
-    }
+    while (i < n && isBlankSrtLine(lines[i])) ++i;  // blank lines between entries
+    if (i == n) break;  // a too-long index line ends the document too
+    srtEntryLines entry{i, i + 2, i + 2};
+    if (i + 1 == n) return std::unexpected(timeInfoError());
+    i += 2;
+    while (i < n && !isBlankSrtLine(lines[i])) ++i;
+    entry.textEnd = i;
     if (i < n) {
       ++i;  // the empty line
     } else if (!scanned.complete) {
       return std::unexpected(timeInfoError());
     }
+    entries.push_back(entry);
+  }
+  if (entries.empty()) return base::fail(base::ErrorCode::kInvalidInput, "data is empty");
+  return entries;
+}
+
+base::Result<srtParser> newSRTParser(std::string_view text) {
+  ScannedLines scanned;
+  auto entries = scanSRTEntries(text, scanned);
+  if (!entries) return std::unexpected(entries.error());
+  const std::vector<std::string_view>& lines = scanned.lines;
+  srtParser doc;
+  doc.subs.reserve(entries->size());
+  for (const srtEntryLines& e : *entries) {
+    srtTags entry;
+    entry.Idx = lines[e.idx];
+    entry.Tline = lines[e.idx + 1];
+    std::string joined;
+    for (size_t k = e.textBegin; k < e.textEnd; ++k) {
+      if (k > e.textBegin) joined += kBrTag;
+      joined += lines[k];
+    }
     entry.Text = stripTags(brToMark(joined));
     doc.subs.push_back(std::move(entry));
   }
-  if (doc.subs.empty()) return base::fail(base::ErrorCode::kInvalidInput, "data is empty");
   return doc;
 }
 

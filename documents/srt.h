@@ -4,8 +4,9 @@
 // Reading cuts the text into lines (line_scanner.h; one CR at the very end of
 // the text goes too) and takes entries of an index line, a time line and text
 // lines up to the next empty line. Empty lines where an index line is expected
-// are passed over, so blank lines at the end or between entries add nothing;
-// a line of blanks is not empty and is an index line. The text lines are
+// are passed over, so blank lines at the end or between entries add nothing.
+// A line of nothing but white space (space, tab, CR, form feed, vertical tab)
+// counts as empty wherever an empty line ends a subtitle. The text lines are
 // joined with the line-break mark U+21B5, each "<br>" becomes the mark, and
 // the tag stripper removes the markup. Index and time lines are kept as read.
 // Writing puts every entry back as index, time line, the text with "<br>" for
@@ -22,6 +23,7 @@
 
 #include "base/error.h"
 #include "documents/line_break.h"
+#include "documents/line_scanner.h"
 
 namespace documents {
 
@@ -30,6 +32,21 @@ struct srtTags {
   std::string Tline;  // second line, as read
   std::string Text;   // the text, line breaks as U+21B5, markup stripped
 };
+
+// Where an entry stands among the scanned lines: its index line is
+// lines[idx], its time line lines[idx + 1], its text lines [textBegin,
+// textEnd).
+struct srtEntryLines {
+  size_t idx, textBegin, textEnd;
+};
+
+// The entries of text by the rules above, as places among scanned's lines
+// (one CR at the very end of the text is cut from the last line).
+[[nodiscard]] base::Result<std::vector<srtEntryLines>> scanSRTEntries(std::string_view text,
+                                                                      ScannedLines& scanned);
+
+// True for a line that ends a subtitle: empty or white space only.
+bool isBlankSrtLine(std::string_view line);
 
 struct srtParser {
   std::vector<srtTags> subs;

@@ -51,8 +51,11 @@ TEST(SrtReadTest, ReadsEntries) {
       {"1\n" + kTime1, {{"1", kTime1, ""}}},
       // Index and time lines are neither validated nor renumbered.
       {"x\ny\nz", {{"x", "y", "z"}}},
-      // A line of blanks is not empty: it is an index line.
-      {"1\n" + kTime1 + "\nA\n\n \n" + kTime2 + "\nB", {{"1", kTime1, "A"}, {" ", kTime2, "B"}}},
+      // A line of white space ends a subtitle as an empty one does, and
+      // is passed over where an index line is expected.
+      {"1\n" + kTime1 + "\nA\n \n2\n" + kTime2 + "\nB", {{"1", kTime1, "A"}, {"2", kTime2, "B"}}},
+      {"1\r\n" + kTime1 + "\r\nA\r\n \t\r\n\r\n \r\n2\r\n" + kTime2 + "\r\nB",
+       {{"1", kTime1, "A"}, {"2", kTime2, "B"}}},
       // One CR at the very end goes too; a CR elsewhere stays.
       {"1\r\n" + kTime1 + "\r\nA\rB\r", {{"1", kTime1, "A\rB"}}},
       {kMark + "1\n" + kTime1 + "\nA", {{kMark + "1", kTime1, "A"}}},

@@ -84,11 +84,9 @@ size_t tagEnd(std::string_view s, size_t i) {
   }
 }
 
-}  // namespace
-
-std::string stripTags(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
+// Calls keep(from, to) for each range of s that is text, in order.
+template <class Keep>
+void strip(std::string_view s, Keep keep) {
   const size_t n = s.size();
   size_t pos = 0;  // start of text not yet copied
   size_t scan = 0;
@@ -96,9 +94,9 @@ std::string stripTags(std::string_view s) {
     size_t lt = s.find('<', scan);
     if (lt == npos) break;
     if (s.compare(lt, 4, "<!--") == 0) {
-      out.append(s, pos, lt - pos);
+      keep(pos, lt);
       size_t close = s.find("-->", lt + 4);
-      if (close == npos) return out;
+      if (close == npos) return;
       pos = scan = close + 3;
       continue;
     }
@@ -109,9 +107,9 @@ std::string stripTags(std::string_view s) {
       scan = lt + 1;
       continue;
     }
-    out.append(s, pos, lt - pos);
+    keep(pos, lt);
     size_t after = tagEnd(s, nameEnd);
-    if (after == npos) return out;
+    if (after == npos) return;
     pos = scan = after;
     if (endTag) continue;
     switch (elementOf(s.substr(nameStart, nameEnd - nameStart))) {
@@ -120,7 +118,7 @@ std::string stripTags(std::string_view s) {
       case Element::kRawText: {
         bool script = equalsIgnoreCase(s.substr(nameStart, nameEnd - nameStart), "script");
         size_t close = findIgnoreCase(s, script ? "</script" : "</style", pos);
-        if (close == npos) return out;
+        if (close == npos) return;
         pos = scan = close;
         break;
       }
@@ -128,14 +126,30 @@ std::string stripTags(std::string_view s) {
         bool title = equalsIgnoreCase(s.substr(nameStart, nameEnd - nameStart), "title");
         size_t close = findIgnoreCase(s, title ? "</title" : "</textarea", pos);
         if (close == npos) close = n;
-        out.append(s, pos, close - pos);
+        keep(pos, close);
         pos = scan = close;
         break;
       }
     }
   }
-  if (pos < n) out.append(s, pos, n - pos);
+  if (pos < n) keep(pos, n);
+}
+
+}  // namespace
+
+std::string stripTags(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  strip(s, [&](size_t from, size_t to) { out.append(s, from, to - from); });
   return out;
+}
+
+std::vector<std::pair<size_t, size_t>> textRanges(std::string_view s) {
+  std::vector<std::pair<size_t, size_t>> ranges;
+  strip(s, [&](size_t from, size_t to) {
+    if (from < to) ranges.emplace_back(from, to);
+  });
+  return ranges;
 }
 
 }  // namespace documents

@@ -14,9 +14,14 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace documents {
 
 std::string stripTags(std::string_view html);
+
+// The ranges [from, to) of html that stripTags keeps, in order.
+std::vector<std::pair<size_t, size_t>> textRanges(std::string_view html);
 
 }  // namespace documents

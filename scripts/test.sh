@@ -18,7 +18,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== fuzz targets (clang-19, libFuzzer), 20 s each"
 CXX=clang++-19 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_TESTS=OFF -DKAVEL_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$jobs" --target text_fuzz fuzz_xml
+cmake --build build-fuzz -j"$jobs" --target text_fuzz fuzz_xml keep_fuzz
 fuzz() {  # target dictionary [seed folder]
   local corpus=build-fuzz/corpus-$1
   mkdir -p "$corpus"
@@ -28,5 +28,7 @@ fuzz() {  # target dictionary [seed folder]
 }
 for target in fuzz_decode fuzz_text_tags fuzz_srt fuzz_smi; do fuzz $target bench/text_fuzz.dict; done
 fuzz fuzz_xml bench/fuzz_xml.dict bench/fuzz_xml_seeds
+for target in fuzz_keep_srt fuzz_keep_smi; do fuzz $target bench/text_fuzz.dict; done
+for target in fuzz_keep_premiere fuzz_keep_finalcut; do fuzz $target bench/fuzz_xml.dict bench/fuzz_xml_seeds; done
 
 echo "All tests passed."

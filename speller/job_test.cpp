@@ -340,7 +340,7 @@ TEST_F(JobTest, ASupersededJobStopsAndWritesNothing) {
   EXPECT_EQ(standin.spellerRequests().size(), 1u) << "the old job sent its next chunk";
   EXPECT_EQ(resultBytes("doc.srt"), "(no result file)");
   EXPECT_FALSE(jobProgress("doc.srt"));
-  for (const auto& entry : std::filesystem::directory_iterator("work")) {
+  for (const auto& entry : std::filesystem::directory_iterator(work_.work())) {
     ADD_FAILURE() << "left behind: " << entry.path();
   }
 }
@@ -418,7 +418,7 @@ TEST_F(JobTest, TheResultFileAppearsWholeWithMode0644) {
   ASSERT_EQ(::stat(base::workPath(work_.work(), "big.srt.tmp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("work")) ++files;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(work_.work())) ++files;
   EXPECT_EQ(files, 1u) << "no temporary file is left";
 }
 
