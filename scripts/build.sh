@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh "$@"
+bash scripts/fetch-sources.sh
 npm ci --no-audit --no-fund --loglevel=error
 tests=OFF
 [[ "${1:-}" == "--test" ]] && tests=ON

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Fetches the Debian source packages that are compiled into the program, once:
+# each is kept unpacked, with Debian's patches applied, in .cache/sources/NAME,
+# beside a stamp of the versions, so that later builds need no network.
+# apt-get source runs through a private configuration with the Debian 12
+# deb-src entries; the system's apt settings stay as they are. Needs dpkg-dev.
+#   scripts/fetch-sources.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# NAME=VERSION, pinned: the Windows build compiles the same sources.
+pinned=(cpp-httplib=0.11.4+ds-1+deb12u1)
+
+cache=$PWD/.cache/sources
+stamp=$cache/versions
+if [[ -f $stamp && "$(<"$stamp")" == "$(printf '%s\n' "${pinned[@]}")" ]]; then
+  exit 0
+fi
+echo "Fetching ${pinned[*]} into .cache/sources"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/sources.list.d" "$work/lists/partial" "$work/cache/archives/partial"
+cat >"$work/sources.list.d/debian-src.sources" <<'SOURCES'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+cat >"$work/apt.conf" <<CONF
+Dir::Etc::SourceList "/dev/null";
+Dir::Etc::SourceParts "$work/sources.list.d";
+Dir::State::Lists "$work/lists";
+Dir::Cache "$work/cache";
+CONF
+export APT_CONFIG=$work/apt.conf
+apt-get update -q >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
+
+rm -f "$stamp"
+mkdir -p "$cache"
+for package in "${pinned[@]}"; do
+  name=${package%%=*}
+  mkdir "$work/$name"
+  (cd "$work/$name" && apt-get source -q "$package") >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
+  rm -rf "${cache:?}/$name"
+  mv "$work/$name/$name"-*/ "$cache/$name"
+done
+printf '%s\n' "${pinned[@]}" >"$stamp"
