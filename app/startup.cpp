@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/platform.h"
+#include "base/memory.h"
 #include "kavel/config.h"
 #include "server/server.h"
 #include "speller/service_settings.h"
@@ -69,6 +70,7 @@ std::string folderOf(const std::string& path) {
 }
 
 int run(int argc, char** argv) {
+  base::tuneMemory();
   blockExitSignals();
   speller::initDice();
   fixWorkingDirectory();

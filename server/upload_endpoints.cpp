@@ -3,7 +3,6 @@
 
 #include "base/file_io.h"
 #include "base/json_writer.h"
-#include "base/memory.h"
 #include "documents/decode.h"
 #include "server/dispatch.h"
 #include "server/endpoints.h"
@@ -60,7 +59,6 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
   if (!key) return;
   const int count = storeAndRead(ctx, *key);
   res.set_content(base::writeJsonMap({{"TXTCNT", std::to_string(count)}}), "text/plain; charset=utf-8");
-  base::releaseFreeMemory();
 }
 
 void saveData(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -81,7 +79,6 @@ void saveData(const Context& ctx, const httplib::Request& req, httplib::Response
   }
   auto reply = kind->save(ctx.form.value("saveData"), reduced, outputName(*kind, base));
   res.set_content(base::writeJsonMap(reply), "text/plain; charset=utf-8");
-  base::releaseFreeMemory();
 }
 
 }  // namespace server
