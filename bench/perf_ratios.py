@@ -324,13 +324,14 @@ def main():
                      ratio, '>= 0.5x', ratio >= 0.5,
                      f'kavel {statistics.median(ours):.0f} req/s, nginx {statistics.median(theirs):.0f} req/s'))
 
-        # Arenas: what 40 uploads of random bytes on many threads leave behind.
+        # Arenas: what 40 uploads of random bytes on many threads leave behind; each
+        # supersedes the one before, so one job at most keeps its texts.
         noise = random.Random(3).randbytes(4_000_000)
         failures = []
 
         def noisy(i):
             try:
-                upload(f'bench-noise-{i}.srt', noise)
+                upload('bench-noise.srt', noise)
             except (OSError, RuntimeError) as e:
                 failures.append(e)
         threads = [threading.Thread(target=noisy, args=(i,)) for i in range(40)]
