@@ -2,8 +2,10 @@
 # Fetches the Debian source packages that are compiled into the program, once:
 # each is kept unpacked, with Debian's patches applied, in .cache/sources/NAME,
 # beside a stamp of the versions, so that later builds need no network.
-# apt-get source runs through a private configuration with the Debian 12
-# deb-src entries; the system's apt settings stay as they are. Needs dpkg-dev.
+# apt-get source runs through a private configuration that reads the system's
+# package sources as source entries (deb-src), with lists and cache of its own;
+# the system's apt settings stay as they are. Needs dpkg-dev and Debian 12's
+# package sources.
 #   scripts/fetch-sources.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,19 +23,13 @@ echo "Fetching ${pinned[*]} into .cache/sources"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/sources.list.d" "$work/lists/partial" "$work/cache/archives/partial"
-cat >"$work/sources.list.d/debian-src.sources" <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
+# The system's own package sources, as source entries.
+for f in /etc/apt/sources.list.d/*.sources; do
+  if [[ -f $f ]]; then sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$work/sources.list.d/${f##*/}"; fi
+done
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  if [[ -f $f ]]; then sed -nE 's/^deb[[:space:]]+/deb-src /p' "$f" >"$work/sources.list.d/${f##*/}"; fi
+done
 cat >"$work/apt.conf" <<CONF
 Dir::Etc::SourceList "/dev/null";
 Dir::Etc::SourceParts "$work/sources.list.d";
@@ -41,14 +37,16 @@ Dir::State::Lists "$work/lists";
 Dir::Cache "$work/cache";
 CONF
 export APT_CONFIG=$work/apt.conf
-apt-get update -q >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
+# A source without source packages only fails here; apt-get source tells.
+apt-get update -q >"$work/update.log" 2>&1 || true
 
 rm -f "$stamp"
 mkdir -p "$cache"
 for package in "${pinned[@]}"; do
   name=${package%%=*}
   mkdir "$work/$name"
-  (cd "$work/$name" && apt-get source -q "$package") >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
+  (cd "$work/$name" && apt-get source -q "$package") >"$work/log" 2>&1 ||
+    { cat "$work/update.log" "$work/log" >&2; exit 1; }
   rm -rf "${cache:?}/$name"
   mv "$work/$name/$name"-*/ "$cache/$name"
 done
