@@ -308,7 +308,7 @@ TEST(ServerTest, KeepsAConnectionOpenForManyRequests) {
   int connections = 0;
   c.set_socket_options([&](socket_t sock) {
     ++connections;
-    httplib::detail::default_socket_options(sock);
+    httplib::default_socket_options(sock);
   });
   for (int i = 0; i < 50; ++i) {
     auto res = c.Get("/spectre-icons.min.css");
