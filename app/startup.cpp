@@ -6,6 +6,7 @@
 
 #include "app/platform.h"
 #include "base/file_io.h"
+#include "base/memory.h"
 #include "kavel/config.h"
 #include "server/server.h"
 #include "speller/service_settings.h"
@@ -82,6 +83,7 @@ std::string folderOf(const std::string& path) {
 }
 
 int run(int argc, char** argv) {
+  base::tuneMemory();
   blockExitSignals();
   speller::initDice();
   const std::string workDir = fixWorkingDirectory();

@@ -1,7 +1,19 @@
-// Hands the allocator's free memory back to the operating system, so that the
-// resident size stays small between documents. Safe from any thread.
+// The allocator's settings and the hand-back of its free memory, so that the
+// resident size stays small between documents.
 #pragma once
 
 namespace base {
+
+// Sets the allocator up for a long-lived program that handles a few large
+// documents now and then: blocks of 256 KiB and more get mappings of their
+// own, which go back to the system whole when freed, and all threads share
+// at most two arenas, so that memory freed on one thread serves the others.
+// Call once at start-up, before other threads run.
+void tuneMemory();
+
+// Hands the allocator's free memory back to the operating system. Safe from
+// any thread; takes a few milliseconds after a large document, so call it
+// once the reply is out.
 void releaseFreeMemory();
-}
+
+}  // namespace base

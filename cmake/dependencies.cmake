@@ -1,7 +1,6 @@
 # Debian 12 packages; scripts/install-deps.sh installs them.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
@@ -13,3 +12,19 @@ endif()
 if(KAVEL_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# Sources compiled into the program, from Debian's source packages:
+# scripts/fetch-sources.sh fetches them once into .cache/sources.
+execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fetch-sources.sh RESULT_VARIABLE fetched)
+if(NOT fetched EQUAL 0)
+  message(FATAL_ERROR "scripts/fetch-sources.sh failed: see its output above")
+endif()
+set(KAVEL_SOURCES ${CMAKE_SOURCE_DIR}/.cache/sources)
+
+# cpp-httplib as a header, plain HTTP only (the server speaks to the local
+# browser): no OpenSSL, zlib or brotli. Every user of the header must see the
+# same settings, so they live on this target: 64 KiB socket reads.
+add_library(kavel_httplib INTERFACE)
+target_include_directories(kavel_httplib SYSTEM INTERFACE ${KAVEL_SOURCES}/cpp-httplib)
+target_compile_definitions(kavel_httplib INTERFACE "CPPHTTPLIB_RECV_BUFSIZ=size_t(65536u)")
+target_link_libraries(kavel_httplib INTERFACE Threads::Threads)

@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/cached.sh
 bash scripts/install-deps.sh "$@"
+bash scripts/fetch-sources.sh
 # The page's packages, again only when package-lock.json has changed: a
 # later build needs no network.
 cached_step node_modules/.kavel-lock.sha256 package.json package-lock.json -- \

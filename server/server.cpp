@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "base/file_io.h"
+#include "base/memory.h"
 #include "server/endpoints.h"
 #include "server/file_reply.h"
 #include "server/guard.h"
@@ -32,6 +34,10 @@ constexpr std::array<Route, 8> kRoutes = {{
     {"/uploadXML", uploadXML},
     {"/checkAlive", checkAlive},
 }};
+
+// A document's way in and out: large bodies whose memory goes back to the
+// system once the reply is out.
+bool handlesDocuments(const std::string& path) { return path == "/uploadXML" || path == "/saveData"; }
 
 void notFoundResponse(httplib::Response& res) { textReply(res, 404, "Not Found"); }
 
@@ -81,6 +87,14 @@ struct Server::Impl {
   void install() {
     http.new_task_queue = [] { return new httplib::ThreadPool(32); };
     http.set_socket_options(setListenOptions);
+    // Small replies go out at once rather than wait for the browser's
+    // acknowledgement, and a page's connections stay open for its many requests.
+    http.set_tcp_nodelay(true);
+    http.set_keep_alive_max_count(500);
+    // Called once the reply is written.
+    http.set_logger([](const httplib::Request& req, const httplib::Response&) {
+      if (handlesDocuments(req.path)) base::releaseFreeMemory();
+    });
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       res.set_header("Cache-Control", "no-cache");
       // Replies go to the local browser: compression would only cost time.

@@ -410,5 +410,25 @@ TEST(ServerTest, IdleKeepAliveConnectionsDoNotBlockOthers) {
   EXPECT_EQ(res->status, 200);
 }
 
+// A page loads many files over a few kept-alive connections: the server keeps
+// each open for hundreds of requests rather than closing it after a handful.
+TEST(ServerTest, KeepsAConnectionOpenForManyRequests) {
+  TestServer s;
+  httplib::Client c("127.0.0.1", s.port());
+  c.set_keep_alive(true);
+  int connections = 0;
+  c.set_socket_options([&](socket_t sock) {
+    ++connections;
+    httplib::default_socket_options(sock);
+  });
+  for (int i = 0; i < 50; ++i) {
+    auto res = c.Get("/spectre-icons.min.css");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Connection"), "");
+  }
+  EXPECT_EQ(connections, 1);
+}
+
 }  // namespace
 }  // namespace server

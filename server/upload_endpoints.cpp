@@ -3,7 +3,6 @@
 
 #include "base/file_io.h"
 #include "base/json_writer.h"
-#include "base/memory.h"
 #include "documents/decode.h"
 #include "server/diagnostics.h"
 #include "server/dispatch.h"
@@ -86,7 +85,6 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
   } else {
     replyFailure(res, "/uploadXML", name, count.error(), base::writeJsonMap({{"TXTCNT", "0"}}));
   }
-  base::releaseFreeMemory();
 }
 
 void saveData(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -113,7 +111,6 @@ void saveData(const Context& ctx, const httplib::Request& req, httplib::Response
   } else {
     replyFailure(res, "/saveData", shownName, saved.error(), base::writeJsonMap(saveErrReply()));
   }
-  base::releaseFreeMemory();
 }
 
 }  // namespace server

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Fetches the Debian source packages that are compiled into the program, once:
+# each is kept unpacked, with Debian's patches applied, in .cache/sources/NAME,
+# beside a stamp of the versions, so that later builds need no network.
+# apt-get source runs through a private configuration that reads the system's
+# package sources as source entries (deb-src), with lists and cache of its own;
+# the system's apt settings stay as they are. Needs dpkg-dev and Debian 12's
+# package sources.
+#   scripts/fetch-sources.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# NAME=VERSION, pinned: the Windows build compiles the same sources.
+pinned=(cpp-httplib=0.11.4+ds-1+deb12u1)
+
+cache=$PWD/.cache/sources
+stamp=$cache/versions
+if [[ -f $stamp && "$(<"$stamp")" == "$(printf '%s\n' "${pinned[@]}")" ]]; then
+  exit 0
+fi
+echo "Fetching ${pinned[*]} into .cache/sources"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/sources.list.d" "$work/lists/partial" "$work/cache/archives/partial"
+# The system's own package sources, as source entries.
+for f in /etc/apt/sources.list.d/*.sources; do
+  if [[ -f $f ]]; then sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$work/sources.list.d/${f##*/}"; fi
+done
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  if [[ -f $f ]]; then sed -nE 's/^deb[[:space:]]+/deb-src /p' "$f" >"$work/sources.list.d/${f##*/}"; fi
+done
+cat >"$work/apt.conf" <<CONF
+Dir::Etc::SourceList "/dev/null";
+Dir::Etc::SourceParts "$work/sources.list.d";
+Dir::State::Lists "$work/lists";
+Dir::Cache "$work/cache";
+CONF
+export APT_CONFIG=$work/apt.conf
+# A source without source packages only fails here; apt-get source tells.
+apt-get update -q >"$work/update.log" 2>&1 || true
+
+rm -f "$stamp"
+mkdir -p "$cache"
+for package in "${pinned[@]}"; do
+  name=${package%%=*}
+  mkdir "$work/$name"
+  (cd "$work/$name" && apt-get source -q "$package") >"$work/log" 2>&1 ||
+    { cat "$work/update.log" "$work/log" >&2; exit 1; }
+  rm -rf "${cache:?}/$name"
+  mv "$work/$name/$name"-*/ "$cache/$name"
+done
+printf '%s\n' "${pinned[@]}" >"$stamp"
