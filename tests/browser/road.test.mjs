@@ -222,7 +222,7 @@ for (const kind of kinds) {
     await page.fill('#replace-match', '안 돼');
     await page.fill('#replace-msg', '안돼');
     await page.getByRole('button', { name: '일괄변경' }).click();
-    assert.deepEqual(dialogs.messages, ['총 2개의 문자열을 변경하였습니다.']);
+    assert.deepEqual(dialogs.messages, ['총 2개의 줄을 변경하였습니다.']);
     assert.deepEqual(await editValues(page), ['오늘은 정말 안돼겠어요', `첫째 줄${mark}둘째 줄`, '안돼는 건 안돼는 거야', '괜찮아요정말']);
 
     // The check mark of the original row puts the original back into one line.
@@ -253,7 +253,7 @@ for (const kind of kinds) {
     assert.equal(download.suggestedFilename(), kind.checkedName);
     kind.checkDocument(readFileSync(await download.path(), 'utf8'));
     await page.waitForSelector('#save-file-div', { state: 'visible' });
-    assert.equal(await page.textContent('#save-file-div'), `${kind.checkedName}파일로 저장되었습니다. [다운로드 클릭!]`);
+    assert.equal(await page.textContent('#save-file-div'), `${kind.checkedName} 파일로 저장되었습니다. [다운로드 클릭!]`);
     assert.equal(await page.getAttribute('#checked-xml-download', 'download'), '');
     assert.equal(await page.isVisible('#savedata-pre-process'), false);
     assert.deepEqual(dialogs.messages, []);
