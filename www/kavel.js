@@ -75,10 +75,10 @@ function getWorkType() {
 }
 
 var kWorkTypes = {
-  app: { accept: ".xml", saveLabel: "XML저장하기" },
-  fcp: { accept: ".fcpxml", saveLabel: "FCPXML저장하기" },
-  smi: { accept: ".smi", saveLabel: "SMI저장하기" },
-  srt: { accept: ".srt", saveLabel: "SRT저장하기" }
+  app: { asKind: "프리미어 XML로", accept: ".xml", saveLabel: "XML저장하기" },
+  fcp: { asKind: "파이널컷 XML로", accept: ".fcpxml", saveLabel: "FCPXML저장하기" },
+  smi: { asKind: "SMI 자막으로", accept: ".smi", saveLabel: "SMI저장하기" },
+  srt: { asKind: "SRT 자막으로", accept: ".srt", saveLabel: "SRT저장하기" }
 };
 
 function onWorkTypeRadioChang() {
@@ -151,6 +151,26 @@ function uploadRequestFailure(xhr) {
   return kFailure.other + "(" + xhr.status + ")";
 }
 
+// An upload of another kind than the chosen work type starts nothing; the
+// reply names the kind the server found, and the page offers to switch to
+// it and send the same file again. Returns whether the reply was such.
+function offerFoundKind(text, file) {
+  var parsed = parseJson(text);
+  var reply = parsed.ok ? parsed.value : null;
+  if (reply === null || typeof reply !== "object") return false;
+  var found = kWorkTypes[reply.KIND];
+  if (!found || reply.KIND === getWorkType()) return false;
+  stopPoll();
+  if (!confirm("이 파일은 " + found.asKind + " 보입니다. " + found.asKind + " 검사할까요?")) {
+    resetWork();
+    return true;
+  }
+  $("input[name='work-type'][value='" + reply.KIND + "']").prop("checked", true);
+  onWorkTypeRadioChang();
+  uploadFile(file);
+  return true;
+}
+
 // A failure never leaves the page stuck: it says what happened, and the page
 // is ready for another file at once (there is no work yet that could be
 // lost). The message stays on the page until the next upload.
@@ -162,12 +182,15 @@ function failCheck(message) {
 }
 
 function onLoadFileChange() {
-  $("#save-file-div").hide();
-  $("#failure-msg").hide();
   var field = document.getElementById("upload-xml-file");
   if (!field.files || field.files.length === 0) return;
+  uploadFile(field.files[0]);
+}
+
+function uploadFile(file) {
+  $("#save-file-div").hide();
+  $("#failure-msg").hide();
   $("#upluad-pre-process").show();
-  var file = field.files[0];
   var form = new FormData();
   form.append("uploadFile", file, file.name);
   form.append("workType", getWorkType());
@@ -177,6 +200,7 @@ function onLoadFileChange() {
   request("POST", "/uploadXML", form, { processData: false, contentType: false })
     .done(function (text, status, xhr) {
       if (generation !== pollGeneration) return;
+      if (offerFoundKind(text, file)) return;
       var failure = uploadFailure(text, xhr);
       if (failure !== null) {
         failCheck(failure);
@@ -262,6 +286,7 @@ function pollOnce(poll) {
         $("#on-progress-msg").hide();
         stopPoll();
         buildReviewTable(parsed.value);
+        loadCues(poll.resultName);
         announceCheckEnd("맞춤법 검사가 끝났습니다.");
         return;
       }
@@ -453,7 +478,12 @@ function buildReviewTable(records) {
     var table = document.createElement("table");
     table.className = "sub_table";
     var body = document.createElement("tbody");
-    body.appendChild(makeRow([makeCell("sub_td1", "원문"), orig, makeCopyCell(ids.origTxtID, ids.editTxtID, kCopyOriginTip)]));
+    var originLabel = makeCell("sub_td1", "원문");
+    var cue = document.createElement("div");
+    cue.id = "sub-cue-" + i;
+    cue.className = "cue_label";
+    originLabel.insertBefore(cue, originLabel.firstChild);
+    body.appendChild(makeRow([originLabel, orig, makeCopyCell(ids.origTxtID, ids.editTxtID, kCopyOriginTip)]));
     body.appendChild(makeRow([makeCell("sub_td1", "교정문"), checked, makeCopyCell(ids.checkedTxtID, ids.editTxtID, kCopyCheckedTip)]));
     body.appendChild(makeRow([makeCell("sub_td1", "수정"), editCell]));
     table.appendChild(body);
@@ -470,6 +500,25 @@ function buildReviewTable(records) {
     field.addEventListener("keyup", onEditKeyUp);
   }
   setUpReviewTools();
+}
+
+// Which subtitle each line is: its number, and its start time where the
+// document has one. The server reads them from the stored upload; lines
+// without an answer keep an empty label.
+function loadCues(resultName) {
+  var generation = pollGeneration;
+  request("GET", "/getCues", { resfile: resultName }).done(function (text) {
+    if (generation !== pollGeneration) return;
+    var parsed = parseJson(text);
+    if (!parsed.ok || !Array.isArray(parsed.value) || parsed.value.length !== subCnt) return;
+    for (var i = 0; i < subCnt; i++) {
+      var cue = parsed.value[i];
+      if (cue === null || typeof cue !== "object") continue;
+      var label = cue.no ? cue.no + "번" : "";
+      if (cue.start) label += (label ? " · " : "") + cue.start;
+      $("#sub-cue-" + i).text(label);
+    }
+  });
 }
 
 function copyTxt(from, to) {
