@@ -1,0 +1,15 @@
+// Why a document could not be read, in Korean, for the upload's reply: the
+// readers' short English errors are turned into words for the user once,
+// here at the edge. An error this list does not know keeps its English text
+// inside a general sentence.
+#pragma once
+
+#include <string>
+
+#include "base/error.h"
+
+namespace server {
+
+std::string readingReason(const base::Error& error);
+
+}  // namespace server
