@@ -27,9 +27,15 @@ bool checkMutex();
 // Hides the console window when this process owns it.
 void hideConsole();
 
-// Opens the address in the user's browser without waiting. Failures are
-// printed as one line and otherwise ignored.
+// Opens the address in the user's browser without waiting. When no browser
+// can be started, or its starter fails, prints one line, "Open <address> in
+// your browser.", and nothing else: the starter's own output is discarded.
 void openWeb(const std::string& address);
+
+// Why the TCP port cannot be listened on at 127.0.0.1, to end a sentence:
+// "port 30999 is in use by node (pid 1234)", "port 30999 is in use" when the
+// holder cannot be found out (another user's), or the system's own reason.
+std::string portTrouble(int port);
 
 // Blocks the calling thread until the user asks the program to end (on
 // POSIX: SIGINT or SIGTERM). REQUIRES: blockExitSignals() was called before

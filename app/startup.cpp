@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/platform.h"
+#include "base/file_io.h"
 #include "kavel/config.h"
 #include "server/server.h"
 #include "speller/service_settings.h"
@@ -20,35 +21,47 @@ void openUpdatePage() {
   if (!update.empty()) openWeb(update);
 }
 
-// Makes the executable's folder the working directory, with "work" in it.
-// Ends the process with code 0 when that cannot be done.
-void fixWorkingDirectory() {
+// Makes the executable's folder the working directory, with "work" in it,
+// and returns the work folder's path. Ends the process with code 0 when
+// that cannot be done.
+std::string fixWorkingDirectory() {
   auto exe = executablePath();
   if (!exe) exitProcess(0);
   const std::string folder = folderOf(*exe);
-  const std::string work = folder + "/work";
+  const std::string work = folder + "/" + base::kWorkDir;
   if (!isExistFile(work)) makeFolder(work);
   auto cwd = currentDirectory();
   if (!cwd) exitProcess(0);
   if (*cwd != folder && !changeDirectory(folder)) exitProcess(0);
+  return work;
 }
 
-void webserv(const std::string& host, int port, bool devWeb) {
+// Binds the listener before anything says that Kavel runs, so that a taken
+// port ends the start with exit code 1; then the delayed first opening of the
+// page and the listener run on tasks of their own.
+void webserv(const std::string& host, int port, bool devWeb, const std::string& workDir) {
   server::Settings settings;
   settings.host = host;
   settings.port = port;
   settings.devWeb = devWeb;
+  settings.workDir = workDir;
   settings.shutdown = [] {
     openUpdatePage();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     exitProcess(0);
   };
   static server::Server http(std::move(settings));
+  if (!http.bind()) {
+    std::fprintf(stderr, "Kavel cannot start: %s.\n", portTrouble(port).c_str());
+    exitProcess(1);
+  }
+  std::printf("Kavel is running: %s\n", workPageAddress().c_str());
+  std::fflush(stdout);
   std::thread([] {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     openWeb(workPageAddress());
   }).detach();
-  if (http.bind()) http.listen();
+  std::thread([] { http.listen(); }).detach();
 }
 
 }  // namespace
@@ -71,15 +84,18 @@ std::string folderOf(const std::string& path) {
 int run(int argc, char** argv) {
   blockExitSignals();
   speller::initDice();
-  fixWorkingDirectory();
-  if (!checkMutex()) return 0;
+  const std::string workDir = fixWorkingDirectory();
+  if (!checkMutex()) {
+    std::printf("Kavel is already running: %s\n", workPageAddress().c_str());
+    return 0;
+  }
+  // Only now is the work folder ours alone: what a killed run left is stale.
+  base::removeStaleTempFiles(workDir);
   hideConsole();
   const Options options = readCommandLine(std::vector<std::string>(argv, argv + argc));
   speller::loadServiceSettings();
   speller::initJQuery();
-  std::thread(webserv, "127.0.0.1", kavel::config::kPort, options.devWeb).detach();
-  std::printf("Kavel is running: %s\n", workPageAddress().c_str());
-  std::fflush(stdout);
+  webserv("127.0.0.1", kavel::config::kPort, options.devWeb, workDir);
   waitForExitRequest();
   exitProcess(0);
 }

@@ -1,7 +1,9 @@
 // Start-up and lifetime of the program, in their fixed order: the request
-// stamps' generator, the working folder, the single instance, the console,
-// the command line, the first stamps, the server, and then waiting for the
-// end. Returns the exit code.
+// stamps' generator, the working folder, the single instance (a second start
+// says that Kavel already runs and ends with 0), the clean-up of temporary
+// files that a killed run left, the console, the command line, the first
+// stamps, the server (a taken port ends the start with 1), and then waiting
+// for the end. Returns the exit code.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@ namespace base {
 enum class ErrorCode {
   kInvalidInput,  // the input is malformed or refused
   kNotFound,      // a file, key or field is missing
+  kPermission,    // the file system refused access
   kIo,            // the file system failed
   kNetwork,       // the outside service could not be reached or answered badly
   kInternal,      // a library failed in a way the input does not explain

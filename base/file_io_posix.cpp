@@ -1,10 +1,11 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/file_io.h"
@@ -13,49 +14,14 @@ namespace base {
 namespace {
 
 Error errnoError(const std::string& what) {
-  return Error{errno == ENOENT ? ErrorCode::kNotFound : ErrorCode::kIo,
-               what + ": " + std::strerror(errno)};
+  ErrorCode code = ErrorCode::kIo;
+  if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) code = ErrorCode::kNotFound;
+  if (errno == EACCES || errno == EPERM) code = ErrorCode::kPermission;
+  return Error{code, what + ": " + std::strerror(errno)};
 }
 
-}  // namespace
-
-std::string workPath(std::string_view name) {
-  std::string path = kWorkDir;
-  path += '/';
-  path += name;
-  return path;
-}
-
-Result<std::string> readFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(errnoError(path));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail(ErrorCode::kIo, path + ": not a regular file");
-  }
-  std::string data;
-  data.reserve(static_cast<size_t>(st.st_size));
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      Error e = errnoError(path);
-      ::close(fd);
-      return std::unexpected(e);
-    }
-    if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return data;
-}
-
-Result<void> writeFile(const std::string& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return std::unexpected(errnoError(path));
-  ::fchmod(fd, 0644);  // whatever the umask says
+// Writes all bytes and closes the descriptor, on every way out.
+Result<void> writeAllAndClose(int fd, const std::string& path, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -71,20 +37,121 @@ Result<void> writeFile(const std::string& path, std::string_view bytes) {
   return {};
 }
 
+bool isAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool processIsGone(long pid) { return pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH); }
+
+}  // namespace
+
+std::string workPath(std::string_view workDir, std::string_view name) {
+  std::string path(workDir);
+  path += '/';
+  path += name;
+  return path;
+}
+
+Result<FileData> readFileData(const std::string& path, Links links) {
+  // O_NONBLOCK: a pipe planted under the name must not hold the reader.
+  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  if (links == Links::kRefuse) flags |= O_NOFOLLOW;
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return std::unexpected(errnoError(path));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(ErrorCode::kIo, path + ": not a regular file");
+  }
+  FileData file;
+  file.modified = st.st_mtim.tv_sec;
+  file.bytes.reserve(static_cast<size_t>(st.st_size));
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Error e = errnoError(path);
+      ::close(fd);
+      return std::unexpected(e);
+    }
+    if (n == 0) break;
+    file.bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return file;
+}
+
+Result<std::string> readFile(const std::string& path, Links links) {
+  auto file = readFileData(path, links);
+  if (!file) return std::unexpected(file.error());
+  return std::move(file->bytes);
+}
+
+Result<void> writeFile(const std::string& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return std::unexpected(errnoError(path));
+  ::fchmod(fd, 0644);  // whatever the umask says
+  return writeAllAndClose(fd, path, bytes);
+}
+
+Result<TempFile> createTempFile(const std::string& prefix) {
+  static constexpr char kSuffix[] = ".part";
+  std::string name = prefix + std::to_string(::getpid()) + ".XXXXXX" + kSuffix;
+  // mkostemps: a random name, O_CREAT|O_EXCL, tried again on a clash.
+  int fd = ::mkostemps(name.data(), sizeof kSuffix - 1, O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::unexpected(errnoError(prefix));
+  ::fchmod(fd, 0644);  // whatever the umask says
+  return TempFile{fd, std::move(name)};
+}
+
 Result<void> writeFileAtomic(const std::string& path, std::string_view bytes) {
-  static std::atomic<unsigned> counter{0};
-  std::string temp = path + "." + std::to_string(::getpid()) + "." +
-                     std::to_string(counter.fetch_add(1)) + ".part";
-  if (auto r = writeFile(temp, bytes); !r) {
-    ::unlink(temp.c_str());
+  auto temp = createTempFile(path + ".");
+  if (!temp) return std::unexpected(temp.error());
+  if (auto r = writeAllAndClose(temp->fd, temp->path, bytes); !r) {
+    ::unlink(temp->path.c_str());
     return r;
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
+  if (::rename(temp->path.c_str(), path.c_str()) != 0) {
     Error e = errnoError(path);
-    ::unlink(temp.c_str());
+    ::unlink(temp->path.c_str());
     return std::unexpected(e);
   }
   return {};
+}
+
+std::optional<long> tempFileOwner(std::string_view name) {
+  if (!name.ends_with(".part")) return std::nullopt;
+  name.remove_suffix(5);
+  // The tag: letters and digits after the last separator.
+  size_t sep = name.find_last_of(".-");
+  if (sep == std::string_view::npos || sep + 1 == name.size()) return std::nullopt;
+  for (char c : name.substr(sep + 1)) {
+    if (!isAlnum(c)) return std::nullopt;
+  }
+  // The process id: the digits before it.
+  const std::string_view head = name.substr(0, sep);
+  size_t first = head.find_last_not_of("0123456789");
+  first = first == std::string_view::npos ? 0 : first + 1;
+  if (first == head.size() || head.size() - first > 9) return std::nullopt;
+  const std::string_view stem = head.substr(0, first);
+  const bool spool = stem == kSpoolPrefix;
+  const bool replacing = name[sep] == '.' && stem.size() > 1 && stem.back() == '.';
+  if (!spool && !replacing) return std::nullopt;
+  return std::strtol(std::string(head.substr(first)).c_str(), nullptr, 10);
+}
+
+int removeStaleTempFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    auto owner = tempFileOwner(entry->d_name);
+    if (!owner || !processIsGone(*owner)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 void removeFile(const std::string& path) { ::unlink(path.c_str()); }

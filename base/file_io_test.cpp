@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <set>
+#include <vector>
 
 namespace base {
 namespace {
@@ -42,7 +46,96 @@ TEST_F(FileIoTest, ReportsMissingFilesAndFolders) {
   EXPECT_EQ(folder.error().code, ErrorCode::kIo);
   EXPECT_FALSE(writeFileAtomic(path("no/such/folder"), "x"));
   removeFile(path("none"));  // no error for a missing file
-  EXPECT_EQ(workPath("movie.srt"), "work/movie.srt");
+  EXPECT_EQ(workPath("/tmp/k/work", "movie.srt"), "/tmp/k/work/movie.srt");
+}
+
+TEST_F(FileIoTest, TellsAFileThatMayNotBeReadFromOtherFailures) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may read every file";
+  ASSERT_TRUE(writeFile(path("locked"), "x"));
+  ::chmod(path("locked").c_str(), 0);
+  auto locked = readFile(path("locked"));
+  ASSERT_FALSE(locked);
+  EXPECT_EQ(locked.error().code, ErrorCode::kPermission);
+}
+
+TEST_F(FileIoTest, ALinkAtAWouldBeTemporaryNameIsNotWrittenThrough) {
+  // Links at every name the writer could once predict, to a file outside.
+  const std::string outside = path("outside");
+  ASSERT_TRUE(writeFile(outside, "keep"));
+  for (int n = 0; n < 64; ++n) {
+    std::filesystem::create_symlink(outside, path("a." + std::to_string(::getpid()) + "." + std::to_string(n) + ".part"));
+  }
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(writeFileAtomic(path("a"), "new"));
+  EXPECT_EQ(readFile(outside).value(), "keep");
+  EXPECT_EQ(readFile(path("a")).value(), "new");
+  auto temp = createTempFile(path(kSpoolPrefix));
+  ASSERT_TRUE(temp);
+  ::close(temp->fd);
+  const std::string name = std::filesystem::path(temp->path).filename().string();
+  EXPECT_EQ(tempFileOwner(name), ::getpid()) << name;
+}
+
+TEST_F(FileIoTest, ServedReadsRefuseLinksAndPipes) {
+  ASSERT_TRUE(writeFile(path("real"), "x"));
+  std::filesystem::create_symlink(path("real"), path("link"));
+  EXPECT_EQ(readFile(path("link")).value(), "x");
+  auto refused = readFileData(path("link"), Links::kRefuse);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, ErrorCode::kNotFound);
+  EXPECT_EQ(readFileData(path("real"), Links::kRefuse).value().bytes, "x");
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0644), 0);
+  auto pipe = readFile(path("pipe"));  // answers at once, with no writer
+  ASSERT_FALSE(pipe);
+  EXPECT_EQ(pipe.error().code, ErrorCode::kIo);
+}
+
+TEST(TempFileOwnerTest, KnowsOnlyItsOwnNames) {
+  const std::pair<std::string, std::optional<long>> cases[] = {
+      {".upload-123.aZ9xQ1.part", 123},
+      {".upload-123-7.part", 123},  // the spool name of earlier versions
+      {"movie.srt.4567.aZ9xQ1.part", 4567},
+      {"movie.srt.4567.0.part", 4567},
+      {"movie.srt.tmp", std::nullopt},
+      {"movie.part", std::nullopt},
+      {".upload-.x.part", std::nullopt},
+      {".upload-12a.x.part", std::nullopt},
+      {"movie.srt-4567.x.part", std::nullopt},
+      {".4567.x.part", std::nullopt},
+      {"movie.srt.4567..part", std::nullopt},
+      {"movie.srt.4567.a-b.part", std::nullopt},
+      {"movie.srt.12345678901.x.part", std::nullopt},
+      {".upload-123.aZ9xQ1.part.tmp", std::nullopt},
+  };
+  for (const auto& [name, owner] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(tempFileOwner(name), owner);
+  }
+}
+
+TEST_F(FileIoTest, StartRemovesOnlyRegularTemporaryFilesOfGoneProcesses) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = std::to_string(child);
+  const std::string live = std::to_string(::getppid());
+  const std::string self = std::to_string(::getpid());  // a run before this one had the same id
+  const std::vector<std::string> names = {".upload-" + dead + ".aaaaaa.part", ".upload-" + dead + "-3.part",
+                                  "movie.srt." + dead + ".bbbbbb.part", ".upload-" + self + ".cccccc.part",
+                                  ".upload-" + live + ".dddddd.part", "movie.srt." + live + ".eeeeee.part",
+                                  "movie.srt.tmp", "notes.part", "movie.srt"};
+  for (const auto& name : names) ASSERT_TRUE(writeFile(path(name), "x"));
+  std::filesystem::create_symlink(path("movie.srt"), path(".upload-" + dead + ".link00.part"));
+  std::filesystem::create_directory(path("movie.srt." + dead + ".folder.part"));
+
+  EXPECT_EQ(removeStaleTempFiles(dir_.string()), 4);
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) left.insert(entry.path().filename().string());
+  const std::set<std::string> kept = {".upload-" + live + ".dddddd.part", "movie.srt." + live + ".eeeeee.part",
+                                      "movie.srt.tmp", "notes.part", "movie.srt",
+                                      ".upload-" + dead + ".link00.part", "movie.srt." + dead + ".folder.part"};
+  EXPECT_EQ(left, kept);
+  EXPECT_EQ(removeStaleTempFiles(path("missing")), 0);
 }
 
 }  // namespace

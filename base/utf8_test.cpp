@@ -27,5 +27,18 @@ TEST(Utf8Test, AcceptsOnlyWellFormedSequences) {
   EXPECT_EQ(replaceInvalidUtf8("a\xB0\xA1z"), "a\xEF\xBF\xBD\xEF\xBF\xBDz");
 }
 
+TEST(Utf8Test, EncodesAndDecodesEachLength) {
+  const std::pair<char32_t, std::string> cases[] = {
+      {U'a', "a"}, {0xE9, "\xC3\xA9"}, {0xAC00, "\xEA\xB0\x80"}, {0x1F600, "\xF0\x9F\x98\x80"},
+  };
+  for (const auto& [cp, bytes] : cases) {
+    SCOPED_TRACE(bytes);
+    std::string out;
+    appendUtf8(out, cp);
+    EXPECT_EQ(out, bytes);
+    EXPECT_EQ(decodeUtf8Sequence(bytes, validUtf8SequenceLength(bytes)), cp);
+  }
+}
+
 }  // namespace
 }  // namespace base

@@ -6,16 +6,10 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "documents/finalcut.h"
 #include "documents/line_scanner.h"
 #include "documents/premiere.h"
-
-// The upload procedures are linked in but never called here.
-namespace speller {
-void startSpellCheck(std::vector<std::string>, std::string, std::string) { std::abort(); }
-}  // namespace speller
 
 namespace {
 

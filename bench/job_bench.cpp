@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     auto start = std::chrono::steady_clock::now();
-    speller::runSpellCheck(texts, "bench.srt", *key);
+    speller::runSpellCheck(texts, work.work(), "bench.srt", *key);
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     double over = ms - floorMs;

@@ -5,6 +5,7 @@ if(KAVEL_FUZZ)
   # coverage, without the libraries that start jobs and touch files.
   set(text_fuzz_sources
     ${CMAKE_SOURCE_DIR}/base/file_io_posix.cpp
+    ${CMAKE_SOURCE_DIR}/base/text.cpp
     ${CMAKE_SOURCE_DIR}/base/utf8.cpp
     ${CMAKE_SOURCE_DIR}/documents/decode.cpp
     ${CMAKE_SOURCE_DIR}/documents/euc_kr_index.cpp

@@ -36,33 +36,27 @@ TEST_F(CheckedFileTest, ReadsTheStoredUploadDecodedAndTellsWhetherItNeedsAMark) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     putWorkFile("up.srt", c.bytes);
-    auto got = readStoredUpload("up.srt");
+    auto got = readStoredUpload(work(), "up.srt");
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->text, c.text);
     EXPECT_EQ(got->needsMark, c.needsMark);
   }
-  EXPECT_EQ(readStoredUpload("missing.srt").error().code, base::ErrorCode::kNotFound);
+  EXPECT_EQ(readStoredUpload(work(), "missing.srt").error().code, base::ErrorCode::kNotFound);
   putWorkFile("short.srt", "a");
-  EXPECT_EQ(readStoredUpload("short.srt").error().message, "empty file");
+  EXPECT_EQ(readStoredUpload(work(), "short.srt").error().message, "empty file");
 }
 
 TEST_F(CheckedFileTest, WritesTheCheckedFileWithOrWithoutMark) {
-  ASSERT_TRUE(writeCheckedFile("a_checked.srt", "가", true).has_value());
+  ASSERT_TRUE(writeCheckedFile(work(), "a_checked.srt", "가", true).has_value());
   EXPECT_EQ(workFile("a_checked.srt"),
             "\xEF\xBB\xBF"
             "가");
-  ASSERT_TRUE(writeCheckedFile("a_checked.srt", "x", false).has_value());
+  ASSERT_TRUE(writeCheckedFile(work(), "a_checked.srt", "x", false).has_value());
   EXPECT_EQ(workFile("a_checked.srt"), "x");
   EXPECT_EQ(
-      std::filesystem::status("work/a_checked.srt").permissions() & std::filesystem::perms::all,
+      std::filesystem::status(work() + "/a_checked.srt").permissions() & std::filesystem::perms::all,
       std::filesystem::perms(0644));
-  EXPECT_FALSE(writeCheckedFile("no/such/dir.srt", "x", false).has_value());
-}
-
-TEST(SaveReplyTest, MapsAreTheSaversReplies) {
-  EXPECT_EQ(saveOkReply("m_checked.srt"),
-            (std::map<std::string, std::string>{{"filename", "m_checked.srt"}, {"result", "OK"}}));
-  EXPECT_EQ(saveErrReply(), (std::map<std::string, std::string>{{"result", "ERR"}}));
+  EXPECT_FALSE(writeCheckedFile(work(), "no/such/dir.srt", "x", false).has_value());
 }
 
 }  // namespace

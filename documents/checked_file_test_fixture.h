@@ -1,6 +1,6 @@
-// Test fixture: runs each test in a fresh temporary folder that holds an
-// empty "work" folder, and puts back the working directory afterwards; and
-// the check that the SRT and SMI tests run on the real documents of the corpus.
+// Test fixture: gives each test a fresh temporary folder that holds an empty
+// "work" folder, and removes it afterwards; and the check that the SRT and
+// SMI tests run on the real documents of the corpus.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,8 +18,8 @@
 namespace documents {
 
 using EligibleTexts = base::Result<std::vector<std::string>> (*)(std::string_view);
-using Saver = std::map<std::string, std::string> (*)(std::string_view, const std::string&,
-                                                     const std::string&);
+using Saver = base::Result<void> (*)(const std::string&, std::string_view, const std::string&,
+                                     const std::string&);
 struct RealDocument {
   std::string file;  // below the corpus folder
   size_t eligible;   // the number of its eligible texts
@@ -29,22 +28,19 @@ struct RealDocument {
 class WorkDirTest : public testing::Test {
  protected:
   void SetUp() override {
-    old_ = std::filesystem::current_path();
     char templ[] = "/tmp/kavel_work_XXXXXX";
     ASSERT_NE(::mkdtemp(templ), nullptr);
     dir_ = templ;
     std::filesystem::create_directory(dir_ / "work");
-    std::filesystem::current_path(dir_);
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  // The work folder the savers get.
+  std::string work() const { return (dir_ / "work").string(); }
+  void putWorkFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(work() + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
   }
-  static void putWorkFile(const std::string& name, const std::string& bytes) {
-    std::ofstream("work/" + name, std::ios::binary | std::ios::trunc) << bytes;
-  }
-  static std::string workFile(const std::string& name) {
-    std::ifstream in("work/" + name, std::ios::binary);
+  std::string workFile(const std::string& name) const {
+    std::ifstream in(work() + "/" + name, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -52,8 +48,8 @@ class WorkDirTest : public testing::Test {
 
   // Each real document reads with its number of eligible texts, and a save
   // without values writes a document that reads back to the same texts.
-  static void checkRealDocuments(const std::vector<RealDocument>& documents, EligibleTexts eligible,
-                                 Saver save) {
+  void checkRealDocuments(const std::vector<RealDocument>& documents, EligibleTexts eligible,
+                          Saver save) const {
     const std::filesystem::path corpus = KAVEL_SOURCE_DIR "/../shared/corpus";
     if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus";
     for (const auto& doc : documents) {
@@ -68,7 +64,7 @@ class WorkDirTest : public testing::Test {
       EXPECT_EQ(texts->size(), doc.eligible);
 
       putWorkFile("real", bytes.str());
-      ASSERT_EQ(save("[]", "real", "real_checked").at("result"), "OK");
+      ASSERT_TRUE(save(work(), "[]", "real", "real_checked").has_value());
       auto again = eligible(*getUTF8buffer(workFile("real_checked")));
       ASSERT_TRUE(again.has_value());
       EXPECT_EQ(*again, *texts);
@@ -76,7 +72,6 @@ class WorkDirTest : public testing::Test {
   }
 
  private:
-  std::filesystem::path old_;
   std::filesystem::path dir_;
 };
 

@@ -11,28 +11,8 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 bool isLeadSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isTrailSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-}  // namespace
 
 std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
   std::string out;
@@ -50,10 +30,10 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
     if (pendingLead) {
       pendingLead = false;
       if (isTrailSurrogate(u)) {
-        appendUtf8(out, 0x10000 + ((char32_t(lead) - 0xD800) << 10) + (char32_t(u) - 0xDC00));
+        base::appendUtf8(out, 0x10000 + ((char32_t(lead) - 0xD800) << 10) + (char32_t(u) - 0xDC00));
         continue;
       }
-      appendUtf8(out, kReplacement);  // the unit itself is taken afresh below
+      base::appendUtf8(out, kReplacement);  // the unit itself is taken afresh below
     }
     if (isLeadSurrogate(u)) {
       pendingLead = true;
@@ -61,15 +41,26 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
     } else if (isTrailSurrogate(u)) {
       // A lone trail surrogate; one directly after it goes with it.
       if (i + 1 < units && isTrailSurrogate(unitAt(i + 1))) ++i;
-      appendUtf8(out, kReplacement);
+      base::appendUtf8(out, kReplacement);
     } else {
-      appendUtf8(out, u);
+      base::appendUtf8(out, u);
     }
   }
   // A lead surrogate and an odd byte left at the end give one error together.
-  if (pendingLead || bytes.size() % 2 != 0) appendUtf8(out, kReplacement);
+  if (pendingLead || bytes.size() % 2 != 0) base::appendUtf8(out, kReplacement);
   return out;
 }
+
+// The encoding the rules of decode.h choose. REQUIRES: bytes.size() >= 2.
+UploadEncoding detectUploadEncoding(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return UploadEncoding::kUtf8WithMark;
+  if (bytes.starts_with("\xFE\xFF")) return UploadEncoding::kUtf16Be;
+  if (bytes.starts_with("\xFF\xFE")) return UploadEncoding::kUtf16Le;
+  if (base::isValidUtf8(bytes)) return UploadEncoding::kUtf8;
+  return UploadEncoding::kEucKr;
+}
+
+}  // namespace
 
 std::string decodeEucKr(std::string_view bytes) {
   std::string out;
@@ -84,7 +75,7 @@ std::string decodeEucKr(std::string_view bytes) {
       continue;
     }
     if (b == 0x80 || b == 0xFF || i + 1 == n) {
-      appendUtf8(out, kReplacement);
+      base::appendUtf8(out, kReplacement);
       ++i;
       continue;
     }
@@ -92,10 +83,10 @@ std::string decodeEucKr(std::string_view bytes) {
     char32_t cp = 0;
     if (t >= 0x41 && t <= 0xFE) cp = kEucKrIndex[(b - 0x81) * 190 + (t - 0x41)];
     if (cp != 0) {
-      appendUtf8(out, cp);
+      base::appendUtf8(out, cp);
       i += 2;
     } else {
-      appendUtf8(out, kReplacement);
+      base::appendUtf8(out, kReplacement);
       i += t < 0x80 ? 1 : 2;  // an ASCII second byte is decoded by itself
     }
   }
@@ -107,14 +98,6 @@ std::string convToUTF8(std::string_view bytes, std::string_view label) {
   if (label == "utf-16le") return decodeUtf16(bytes, false);
   if (label == "euc-kr") return decodeEucKr(bytes);
   return base::replaceInvalidUtf8(bytes);
-}
-
-UploadEncoding detectUploadEncoding(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return UploadEncoding::kUtf8WithMark;
-  if (bytes.starts_with("\xFE\xFF")) return UploadEncoding::kUtf16Be;
-  if (bytes.starts_with("\xFF\xFE")) return UploadEncoding::kUtf16Le;
-  if (base::isValidUtf8(bytes)) return UploadEncoding::kUtf8;
-  return UploadEncoding::kEucKr;
 }
 
 std::optional<DecodedUpload> decodeUpload(std::string_view bytes) {

@@ -28,9 +28,6 @@ struct DecodedUpload {
   UploadEncoding encoding;
 };
 
-// The encoding the rules above choose. REQUIRES: bytes.size() >= 2.
-UploadEncoding detectUploadEncoding(std::string_view bytes);
-
 // The decoded text with the encoding it came from; nothing for fewer than
 // 2 bytes (an input that decodes to no characters still has a result).
 std::optional<DecodedUpload> decodeUpload(std::string_view bytes);
@@ -47,8 +44,7 @@ std::optional<std::string> getUTF8buffer(std::string_view bytes);
 // or "euc-kr". Any other label decodes as UTF-8, each invalid byte U+FFFD.
 std::string convToUTF8(std::string_view bytes, std::string_view label);
 
-// The three decoders themselves.
-std::string decodeUtf16(std::string_view bytes, bool bigEndian);
+// The EUC-KR decoder itself.
 std::string decodeEucKr(std::string_view bytes);
 
 }  // namespace documents

@@ -14,7 +14,6 @@ constexpr XmlDocumentSteps<finalcutXMLObj> kSteps{
     .eligibleTexts = finalcutEligibleTexts,
     .write = writeFinalcutXML,
     .postProcess = replaceFinalcutXMLSpecialCharacter,
-    .printIndented = true,
 };
 
 }  // namespace
@@ -61,15 +60,13 @@ base::Result<std::string> replaceFinalcutXMLSpecialCharacter(std::string_view in
   return replaceOnMarkedLines(indented, "<text-style", kReplacements);
 }
 
-int finalcutXMLProc(std::string_view utf8Text, const std::string& uploadName,
-                    const std::string& passportKey) {
-  return runXmlUploadProc(kSteps, utf8Text, uploadName, passportKey);
+base::Result<std::vector<std::string>> finalcutDocumentTexts(std::string_view utf8Text) {
+  return xmlEligibleTexts(kSteps, utf8Text);
 }
 
-std::map<std::string, std::string> saveFinalcutData(std::string_view saveJson,
-                                                    const std::string& uploadName,
-                                                    const std::string& outputName) {
-  return runXmlSaver(kSteps, saveJson, uploadName, outputName);
+base::Result<std::string> applyFinalcutValues(std::string_view utf8Text,
+                                              std::vector<std::string> values) {
+  return applyXmlValues(kSteps, utf8Text, std::move(values));
 }
 
 }  // namespace documents

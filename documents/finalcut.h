@@ -1,13 +1,12 @@
-// Final Cut XML documents (work type "fcp"): the upload procedure, the saver,
-// and the steps they are made of. The subtitles are the texts of the titles
-// on the asset clips of the project's spine.
+// Final Cut XML documents (work type "fcp"): the eligible texts and the
+// applying of edited values, and the steps they are made of; the saver is in
+// savers.h. The subtitles are the texts of the titles on the asset clips of
+// the project's spine.
 //
 // Nothing lasts between calls: each reads its document into a new model.
-// Safe from any thread; the work folder has no locks. The saver prints the
-// indented document it writes on standard output; nothing else is printed.
+// Pure functions, safe from any thread.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,18 +40,14 @@ std::vector<std::string*> finalcutEligibleTexts(finalcutXMLObj& doc);
 [[nodiscard]] base::Result<std::string> replaceFinalcutXMLSpecialCharacter(
     std::string_view indented);
 
-// Reads the decoded upload, starts its check job when it has eligible texts
-// and returns their number; 0 when it does not read or has none.
-int finalcutXMLProc(std::string_view utf8Text, const std::string& uploadName,
-                    const std::string& passportKey);
+// The eligible texts of a decoded document. Errors: those of reading.
+[[nodiscard]] base::Result<std::vector<std::string>> finalcutDocumentTexts(
+    std::string_view utf8Text);
 
-// Puts the saved values into the stored upload's eligible texts in order
-// (fewer values leave the rest as they were, surplus ones are ignored),
-// prints the indented document and writes "work/<outputName>".
-// {"result":"OK","filename":outputName} or {"result":"ERR"}, and then
-// nothing is written.
-std::map<std::string, std::string> saveFinalcutData(std::string_view saveJson,
-                                                    const std::string& uploadName,
-                                                    const std::string& outputName);
+// The decoded document with the values put into its eligible texts in order
+// (fewer values leave the rest as they were, surplus ones are ignored), as
+// the checked file's content. Errors: those of reading and post-processing.
+[[nodiscard]] base::Result<std::string> applyFinalcutValues(std::string_view utf8Text,
+                                                            std::vector<std::string> values);
 
 }  // namespace documents

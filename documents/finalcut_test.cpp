@@ -5,6 +5,7 @@
 #include <string>
 
 #include "documents/checked_file_test_fixture.h"
+#include "documents/savers.h"
 
 namespace documents {
 namespace {
@@ -196,7 +197,7 @@ TEST(FinalcutTest, DoubleQuoteInAnAttributeValueStaysEscaped) {
   EXPECT_TRUE(readFinalcutXML(*out));
 }
 
-TEST(FinalcutTest, ReadingFailuresAndEmptyTextsGiveZero) {
+TEST(FinalcutTest, ReadingFailuresAndEmptyTextsGiveNoTexts) {
   const std::string cases[] = {
       "",
       "<xmeml version=\"4\"><sequence/></xmeml>",
@@ -208,49 +209,42 @@ TEST(FinalcutTest, ReadingFailuresAndEmptyTextsGiveZero) {
   };
   for (const auto& text : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(finalcutXMLProc(text, "x.fcpxml", "key"), 0);
+    EXPECT_EQ(finalcutDocumentTexts(text).value_or(std::vector<std::string>{}),
+              std::vector<std::string>{});
   }
 }
 
 class FinalcutSaveTest : public WorkDirTest {};
 
-TEST_F(FinalcutSaveTest, WritesTheCheckedFileByteForByteAndPrintsTheIndentedForm) {
+TEST_F(FinalcutSaveTest, WritesTheCheckedFileByteForByteAndPrintsNothing) {
   putWorkFile("movie.fcpxml", kUpload);
   testing::internal::CaptureStdout();
-  auto reply = saveFinalcutData("[{\"idx\":0,\"value\":\"Hi & <you> 'x' \\\"y\\\"\"},"
+  auto reply = saveFinalcutData(work(), "[{\"idx\":0,\"value\":\"Hi & <you> 'x' \\\"y\\\"\"},"
                                 "{\"idx\":0,\"value\":\"A" + kMark + "B\"},"
                                 "{\"idx\":0,\"value\":\" c \"}]",
                                 "movie.fcpxml", "movie_checked.fcpxml");
   std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(reply, (std::map<std::string, std::string>{{"filename", "movie_checked.fcpxml"},
-                                                       {"result", "OK"}}));
+  EXPECT_TRUE(reply.has_value());
   EXPECT_EQ(workFile("movie_checked.fcpxml"), checkedFile("Hi  you 'x' \"y\"", "A\nB", " c "));
-  EXPECT_TRUE(printed.starts_with("<fcpxml version=\"1.8\">\n  <import-options>\n")) << printed;
-  EXPECT_TRUE(printed.ends_with("\n</fcpxml>\n")) << printed;
-  EXPECT_NE(printed.find("<text-style ref=\"ts3\">A" + kMark + "B</text-style>"),
-            std::string::npos);
+  EXPECT_EQ(printed, "");
 }
 
 TEST_F(FinalcutSaveTest, SavedUnchangedGivesTheUploadsTexts) {
   putWorkFile("movie.fcpxml", kUpload);
-  testing::internal::CaptureStdout();
-  auto reply = saveFinalcutData("[]", "movie.fcpxml", "movie_checked.fcpxml");
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(reply.at("result"), "OK");
+  auto reply = saveFinalcutData(work(), "[]", "movie.fcpxml", "movie_checked.fcpxml");
+  EXPECT_TRUE(reply.has_value());
   EXPECT_EQ(workFile("movie_checked.fcpxml"),
             checkedFile("Hello  world 'a' \"b\"", "Line one\nLine two", "  blanks kept  "));
 }
 
 TEST_F(FinalcutSaveTest, EmptyTextsAreSkippedAndSurplusIgnored) {
   putWorkFile("movie.fcpxml", kUpload);
-  testing::internal::CaptureStdout();
-  auto few = saveFinalcutData("[{\"value\":\"1\"}]", "movie.fcpxml", "few.fcpxml");
-  auto many = saveFinalcutData("[{\"value\":\"1\"},{\"value\":\"3\"},{\"value\":\"\"},"
+  auto few = saveFinalcutData(work(), "[{\"value\":\"1\"}]", "movie.fcpxml", "few.fcpxml");
+  auto many = saveFinalcutData(work(), "[{\"value\":\"1\"},{\"value\":\"3\"},{\"value\":\"\"},"
                                "{\"value\":\"surplus\"}]",
                                "movie.fcpxml", "many.fcpxml");
-  testing::internal::GetCapturedStdout();
-  ASSERT_EQ(few.at("result"), "OK");
-  ASSERT_EQ(many.at("result"), "OK");
+  ASSERT_TRUE(few.has_value());
+  ASSERT_TRUE(many.has_value());
   EXPECT_EQ(workFile("few.fcpxml"), checkedFile("1", "Line one\nLine two", "  blanks kept  "));
   EXPECT_EQ(workFile("many.fcpxml"), checkedFile("1", "3", ""));
 }
@@ -272,11 +266,9 @@ TEST_F(FinalcutSaveTest, FailuresReplyErrAndWriteNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::internal::CaptureStdout();
-    auto reply = saveFinalcutData(c.saveJson, c.upload, "out.fcpxml");
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(reply, (std::map<std::string, std::string>{{"result", "ERR"}}));
-    EXPECT_FALSE(std::filesystem::exists("work/out.fcpxml"));
+    auto reply = saveFinalcutData(work(), c.saveJson, c.upload, "out.fcpxml");
+    EXPECT_FALSE(reply.has_value());
+    EXPECT_FALSE(std::filesystem::exists(work() + "/out.fcpxml"));
   }
 }
 

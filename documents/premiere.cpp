@@ -1,5 +1,6 @@
 #include "documents/premiere.h"
 
+#include "base/text.h"
 #include "documents/line_scanner.h"
 #include "documents/xml_document.h"
 #include "documents/xml_text.h"
@@ -18,7 +19,6 @@ constexpr XmlDocumentSteps<premiereXML> kSteps{
     .eligibleTexts = premiereEligibleTexts,
     .write = writePremiereXML,
     .postProcess = replacePremiereXMLSpecialCharacter,
-    .printIndented = false,
 };
 
 }  // namespace
@@ -29,7 +29,7 @@ std::string removePremiereXMLIndent(std::string_view text) {
   for (std::string_view line : scanLines(text).lines) {
     if (line.find("<value>") != std::string_view::npos &&
         line.find("&#13;") != std::string_view::npos) {
-      out += trimUnicodeSpace(replaceAll(line, "&#13;", kLineBreakMark));
+      out += trimUnicodeSpace(base::replaceAll(line, "&#13;", kLineBreakMark));
     } else {
       out += trimUnicodeSpace(line);
     }
@@ -65,15 +65,13 @@ base::Result<std::string> replacePremiereXMLSpecialCharacter(std::string_view in
   return replaceOnMarkedLines(indented, "<value>", kReplacements);
 }
 
-int premiereXMLProc(std::string_view utf8Text, const std::string& uploadName,
-                    const std::string& passportKey) {
-  return runXmlUploadProc(kSteps, utf8Text, uploadName, passportKey);
+base::Result<std::vector<std::string>> premiereDocumentTexts(std::string_view utf8Text) {
+  return xmlEligibleTexts(kSteps, utf8Text);
 }
 
-std::map<std::string, std::string> savePremiereData(std::string_view saveJson,
-                                                    const std::string& uploadName,
-                                                    const std::string& outputName) {
-  return runXmlSaver(kSteps, saveJson, uploadName, outputName);
+base::Result<std::string> applyPremiereValues(std::string_view utf8Text,
+                                              std::vector<std::string> values) {
+  return applyXmlValues(kSteps, utf8Text, std::move(values));
 }
 
 }  // namespace documents

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "documents/checked_file_test_fixture.h"
+#include "documents/savers.h"
 
 namespace documents {
 namespace {
@@ -216,7 +217,7 @@ TEST(PremiereTest, PostProcessingChangesOnlyValueLines) {
             "<valuelist>&amp;</valuelist><valueentry><value></value></valueentry></xmeml>");
 }
 
-TEST(PremiereTest, ReadingFailuresGiveZero) {
+TEST(PremiereTest, ReadingFailuresGiveNoTexts) {
   const std::string cases[] = {
       "",
       "not xml",
@@ -227,45 +228,40 @@ TEST(PremiereTest, ReadingFailuresGiveZero) {
   };
   for (const auto& text : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(premiereXMLProc(text, "x.xml", "key"), 0);
+    EXPECT_FALSE(premiereDocumentTexts(text).has_value());
   }
   // Reads, but has no text generator.
-  EXPECT_EQ(premiereXMLProc("<xmeml><sequence/></xmeml>", "x.xml", "key"), 0);
+  EXPECT_EQ(premiereDocumentTexts("<xmeml><sequence/></xmeml>").value(), std::vector<std::string>{});
 }
 
 class PremiereSaveTest : public WorkDirTest {};
 
 TEST_F(PremiereSaveTest, WritesTheCheckedFileByteForByte) {
   putWorkFile("movie.xml", kUpload);
-  auto reply = savePremiereData(
+  auto reply = savePremiereData(work(), 
       "[{\"idx\":0,\"value\":\"Eins & <x> 'q' \\\"d\\\"\"},{\"idx\":0,\"value\":\"Zwei" + kMark +
           "Drei\"},{\"idx\":0,\"value\":\"drei  \"}]",
       "movie.xml", "movie_checked.xml");
-  EXPECT_EQ(reply, (std::map<std::string, std::string>{{"filename", "movie_checked.xml"},
-                                                       {"result", "OK"}}));
+  EXPECT_TRUE(reply.has_value());
   EXPECT_EQ(workFile("movie_checked.xml"),
             checkedFile("Eins  x 'q' \"d\"", "Zwei&#13;Drei", "drei"));
 }
 
 TEST_F(PremiereSaveTest, SavedUnchangedGivesTheUploadsTexts) {
   putWorkFile("movie.xml", kUpload);
-  auto reply = savePremiereData("[]", "movie.xml", "movie_checked.xml");
-  EXPECT_EQ(reply.at("result"), "OK");
+  auto reply = savePremiereData(work(), "[]", "movie.xml", "movie_checked.xml");
+  EXPECT_TRUE(reply.has_value());
   EXPECT_EQ(workFile("movie_checked.xml"),
             checkedFile("First  one 'q' \"d\"", "Two&#13;lines", ""));
 }
 
 TEST_F(PremiereSaveTest, FewerValuesKeepTheRestAndSurplusIsIgnored) {
   putWorkFile("movie.xml", kUpload);
-  ASSERT_EQ(savePremiereData("[{\"idx\":0,\"value\":\"A\"}]", "movie.xml", "few.xml")
-                .at("result"),
-            "OK");
+  ASSERT_TRUE(savePremiereData(work(), "[{\"idx\":0,\"value\":\"A\"}]", "movie.xml", "few.xml").has_value());
   EXPECT_EQ(workFile("few.xml"), checkedFile("A", "Two&#13;lines", ""));
-  ASSERT_EQ(savePremiereData("[{\"value\":\"A\"},{\"value\":\"B\"},{\"value\":\"   \"},"
+  ASSERT_TRUE(savePremiereData(work(), "[{\"value\":\"A\"},{\"value\":\"B\"},{\"value\":\"   \"},"
                              "{\"value\":\"surplus\"}]",
-                             "movie.xml", "many.xml")
-                .at("result"),
-            "OK");
+                             "movie.xml", "many.xml").has_value());
   EXPECT_EQ(workFile("many.xml"), checkedFile("A", "B", ""));
 }
 
@@ -279,9 +275,7 @@ TEST_F(PremiereSaveTest, ReadsTheStoredUploadAsTheUploadDid) {
     utf16 += '\0';
   }
   putWorkFile("wide.xml", utf16);
-  ASSERT_EQ(savePremiereData("[{\"value\":\"\xED\x95\x9C\"}]", "wide.xml", "wide_checked.xml")
-                .at("result"),
-            "OK");
+  ASSERT_TRUE(savePremiereData(work(), "[{\"value\":\"\xED\x95\x9C\"}]", "wide.xml", "wide_checked.xml").has_value());
   EXPECT_EQ(workFile("wide_checked.xml"), checkedFile("\xED\x95\x9C", "Two&#13;lines", ""));
 
   // EUC-KR without a declaration: its texts arrive as UTF-8, and so does the
@@ -289,7 +283,7 @@ TEST_F(PremiereSaveTest, ReadsTheStoredUploadAsTheUploadDid) {
   std::string eucKr = utf8;
   eucKr.replace(eucKr.find("First"), 5, "\xB0\xA1");  // 가
   putWorkFile("korean.xml", eucKr);
-  ASSERT_EQ(savePremiereData("[]", "korean.xml", "korean_checked.xml").at("result"), "OK");
+  ASSERT_TRUE(savePremiereData(work(), "[]", "korean.xml", "korean_checked.xml").has_value());
   EXPECT_EQ(workFile("korean_checked.xml"),
             checkedFile("\xEA\xB0\x80  one 'q' \"d\"", "Two&#13;lines", ""));
 }
@@ -313,9 +307,8 @@ TEST_F(PremiereSaveTest, FailuresReplyErrAndWriteNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(savePremiereData(c.saveJson, c.upload, "out.xml"),
-              (std::map<std::string, std::string>{{"result", "ERR"}}));
-    EXPECT_FALSE(std::filesystem::exists("work/out.xml"));
+    EXPECT_FALSE(savePremiereData(work(), c.saveJson, c.upload, "out.xml").has_value());
+    EXPECT_FALSE(std::filesystem::exists(work() + "/out.xml"));
   }
 }
 

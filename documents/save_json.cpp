@@ -2,19 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/text.h"
 #include "base/utf8.h"
 
 namespace documents {
 namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 base::Error notAList(std::string what) {
   return base::Error{base::ErrorCode::kInvalidInput, "bad save data: " + std::move(what)};
@@ -37,11 +29,11 @@ base::Result<std::vector<std::string>> parseSaveJson(std::string_view saveJson) 
     if (record.is_object()) {
       for (const auto& [key, field] : record.items()) {
         if (field.is_null()) continue;
-        if (equalsIgnoreCase(key, "idx")) {
+        if (base::equalsIgnoreCase(key, "idx")) {
           bool tooBig = field.is_number_unsigned() && field.get<uint64_t>() > INT64_MAX;
           if (!field.is_number_integer() || tooBig)
             return std::unexpected(notAList("idx is not an integer"));
-        } else if (equalsIgnoreCase(key, "value")) {
+        } else if (base::equalsIgnoreCase(key, "value")) {
           if (!field.is_string()) return std::unexpected(notAList("value is not a string"));
           value = field.get<std::string>();
         }

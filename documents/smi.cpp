@@ -1,6 +1,6 @@
 #include "documents/smi.h"
 
-#include "documents/srt.h"
+#include "documents/line_break.h"
 #include "documents/tag_stripper.h"
 
 namespace documents {
@@ -130,6 +130,19 @@ base::Result<std::vector<std::string>> smiEligibleTexts(std::string_view utf8Tex
   for (auto& s : doc->subs)
     if (s.eligible()) texts.push_back(std::move(s.Text));
   return texts;
+}
+
+base::Result<std::string> applySmiValues(std::string_view utf8Text,
+                                         std::vector<std::string> values) {
+  auto doc = newSMIParser(utf8Text);
+  if (!doc) return std::unexpected(doc.error());
+  size_t i = 0;
+  for (auto& s : doc->subs) {
+    if (!s.eligible()) continue;
+    if (i < values.size()) s.setText(std::move(values[i]));
+    ++i;
+  }
+  return doc->getResult();
 }
 
 }  // namespace documents

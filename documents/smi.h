@@ -1,5 +1,5 @@
-// SMI (SAMI) documents: reading, the eligible texts, writing, and the upload
-// procedure and saver of the work type "smi".
+// SMI (SAMI) documents (work type "smi"): reading, the eligible texts,
+// writing and applying edited values. The saver is in savers.h.
 //
 // A document is handled as text, not parsed as markup. Reading cuts it at
 // the first "<BODY>" (else "<body>") and the first "</BODY>" (else "</body>")
@@ -16,11 +16,9 @@
 // mark; the last block's raw text when unchanged) and CR LF, then footer.
 // Errors: "<body> not found", "</body> not found", "Bad Syntex sync closer
 // error", "Bad Syntex P tag not found", "Bad Syntex p tag close error".
-// Reading and writing are pure; the procedures touch the work folder (no
-// locks) and start the check job.
+// Pure functions, safe from any thread.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,18 +57,11 @@ struct smiParser {
 // The eligible texts of a decoded document, in order.
 [[nodiscard]] base::Result<std::vector<std::string>> smiEligibleTexts(std::string_view utf8Text);
 
-// Starts the check job for the eligible texts and returns their number; 0,
-// and no job, when the document cannot be read or has none.
-int smiSUBProc(std::string_view utf8Text, const std::string& uploadName,
-               const std::string& passportKey);
-
-// Reads work/<uploadName> decoded as the upload was, puts value i into
-// eligible block i (blocks without a value keep their text, surplus values
-// are ignored, blocks that are not eligible stay unchanged) and writes
-// work/<outputName> in UTF-8, with the UTF-8 mark in front when the upload
-// was EUC-KR. {"result":"OK","filename":outputName} or {"result":"ERR"}.
-std::map<std::string, std::string> saveSmiSUBData(std::string_view saveJson,
-                                                  const std::string& uploadName,
-                                                  const std::string& outputName);
+// The decoded document with value i put into eligible block i (blocks
+// without a value keep their text, surplus values are ignored, blocks that
+// are not eligible stay unchanged), written out. Errors: those of
+// newSMIParser.
+[[nodiscard]] base::Result<std::string> applySmiValues(std::string_view utf8Text,
+                                                       std::vector<std::string> values);
 
 }  // namespace documents

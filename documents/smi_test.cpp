@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "documents/checked_file_test_fixture.h"
+#include "documents/savers.h"
 
 namespace documents {
 namespace {
@@ -116,8 +117,9 @@ TEST(SmiReadTest, ReportsTheErrors) {
   auto empty = newSMIParser("<BODY>no blocks</BODY>");
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->subs.empty());
-  EXPECT_EQ(smiSUBProc("<BODY>no blocks</BODY>", "x.smi", "key"), 0);
-  EXPECT_EQ(smiSUBProc("nothing", "x.smi", "key"), 0);
+  EXPECT_EQ(smiEligibleTexts("<BODY>no blocks</BODY>").value_or(std::vector<std::string>{"x"}),
+            std::vector<std::string>{});
+  EXPECT_FALSE(smiEligibleTexts("nothing").has_value());
 }
 
 using SmiSaveTest = WorkDirTest;
@@ -145,9 +147,7 @@ TEST_F(SmiSaveTest, PutsValuesIntoEligibleBlocksOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    EXPECT_EQ(
-        saveSmiSUBData(c.json, "m.smi", "m_checked.smi"),
-        (std::map<std::string, std::string>{{"filename", "m_checked.smi"}, {"result", "OK"}}));
+    EXPECT_TRUE(saveSmiSUBData(work(), c.json, "m.smi", "m_checked.smi").has_value());
     EXPECT_EQ(workFile("m_checked.smi"), c.written);
   }
 }
@@ -159,7 +159,7 @@ TEST_F(SmiSaveTest, EucKrAndUtf16UploadsComeOutWholeInUtf8) {
   putWorkFile("euc.smi",
               "<SAMI><BODY>\r\n<SYNC Start=1><P>\xB0\xA1\r\n<SYNC Start=2><P>\xB0\xA1\r\n"
               "</BODY></SAMI>");
-  EXPECT_EQ(saveSmiSUBData(value, "euc.smi", "euc_checked.smi").at("result"), "OK");
+  EXPECT_TRUE(saveSmiSUBData(work(), value, "euc.smi", "euc_checked.smi").has_value());
   EXPECT_EQ(workFile("euc_checked.smi"), kMark + expected);
 
   std::u16string units =
@@ -170,12 +170,12 @@ TEST_F(SmiSaveTest, EucKrAndUtf16UploadsComeOutWholeInUtf8) {
     utf16 += static_cast<char>(u & 0xFF);
   }
   putWorkFile("wide.smi", utf16);
-  EXPECT_EQ(saveSmiSUBData(value, "wide.smi", "wide_checked.smi").at("result"), "OK");
+  EXPECT_TRUE(saveSmiSUBData(work(), value, "wide.smi", "wide_checked.smi").has_value());
   EXPECT_EQ(workFile("wide_checked.smi"), kMark + expected);
 
   for (const std::string& mark : {kMark, std::string()}) {
     putWorkFile("u.smi", mark + kThree);
-    EXPECT_EQ(saveSmiSUBData("[]", "u.smi", "u_checked.smi").at("result"), "OK");
+    EXPECT_TRUE(saveSmiSUBData(work(), "[]", "u.smi", "u_checked.smi").has_value());
     EXPECT_TRUE(workFile("u_checked.smi").starts_with(mark + "<SAMI>"));
   }
 }
@@ -183,11 +183,10 @@ TEST_F(SmiSaveTest, EucKrAndUtf16UploadsComeOutWholeInUtf8) {
 TEST_F(SmiSaveTest, AnswersErrOnEveryFailure) {
   putWorkFile("m.smi", kThree);
   putWorkFile("broken.smi", "<BODY><SYNC");
-  const std::map<std::string, std::string> err{{"result", "ERR"}};
-  EXPECT_EQ(saveSmiSUBData("{", "m.smi", "c.smi"), err);
-  EXPECT_EQ(saveSmiSUBData("[]", "missing.smi", "c.smi"), err);
-  EXPECT_EQ(saveSmiSUBData("[]", "broken.smi", "c.smi"), err);
-  EXPECT_EQ(saveSmiSUBData("[]", "m.smi", "no/dir/c.smi"), err);
+  EXPECT_FALSE(saveSmiSUBData(work(), "{", "m.smi", "c.smi").has_value());
+  EXPECT_FALSE(saveSmiSUBData(work(), "[]", "missing.smi", "c.smi").has_value());
+  EXPECT_FALSE(saveSmiSUBData(work(), "[]", "broken.smi", "c.smi").has_value());
+  EXPECT_FALSE(saveSmiSUBData(work(), "[]", "m.smi", "no/dir/c.smi").has_value());
 }
 
 TEST_F(SmiSaveTest, ReadsRealDocuments) {

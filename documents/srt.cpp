@@ -10,29 +10,7 @@ base::Error timeInfoError() {
   return base::Error{base::ErrorCode::kInvalidInput, "time info read error"};
 }
 
-void replaceAll(std::string& out, std::string_view text, std::string_view from,
-                std::string_view to) {
-  size_t pos = 0;
-  for (size_t hit = text.find(from); hit != std::string_view::npos; hit = text.find(from, pos)) {
-    out.append(text, pos, hit - pos);
-    out += to;
-    pos = hit + from.size();
-  }
-  out.append(text, pos);
-}
-
 }  // namespace
-
-std::string brToMark(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  replaceAll(out, text, kBrTag, kLineBreakMark);
-  return out;
-}
-
-void appendMarkToBr(std::string& out, std::string_view text) {
-  replaceAll(out, text, kLineBreakMark, kBrTag);
-}
 
 base::Result<srtParser> newSRTParser(std::string_view text) {
   ScannedLines scanned = scanLines(text);
@@ -93,6 +71,15 @@ base::Result<std::vector<std::string>> srtEligibleTexts(std::string_view utf8Tex
   texts.reserve(doc->subs.size());
   for (auto& s : doc->subs) texts.push_back(std::move(s.Text));
   return texts;
+}
+
+base::Result<std::string> applySrtValues(std::string_view utf8Text,
+                                         std::vector<std::string> values) {
+  auto doc = newSRTParser(utf8Text);
+  if (!doc) return std::unexpected(doc.error());
+  for (size_t i = 0; i < doc->subs.size() && i < values.size(); ++i)
+    doc->subs[i].Text = std::move(values[i]);
+  return doc->getResult();
 }
 
 }  // namespace documents

@@ -1,5 +1,5 @@
-// SRT documents: reading, the eligible texts, writing, and the upload
-// procedure and saver of the work type "srt".
+// SRT documents (work type "srt"): reading, the eligible texts, writing and
+// applying edited values. The saver is in savers.h.
 //
 // Reading cuts the text into lines (line_scanner.h; one CR at the very end of
 // the text goes too) and takes entries of an index line, a time line and text
@@ -13,11 +13,9 @@
 // Errors: "time info read error" when the lines end, or a line of 65,536 bytes
 // or more stands, where a time or text line is expected; "data is empty" when
 // there is no entry. A too-long line where an index line is expected ends the
-// document there. Reading and writing are pure; the procedures touch the work
-// folder (no locks) and start the check job.
+// document there. Pure functions, safe from any thread.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +24,6 @@
 #include "documents/line_break.h"
 
 namespace documents {
-
-// The markup a document writes for the line-break mark. SMI documents share it.
-inline constexpr std::string_view kBrTag = "<br>";
-
-// text with every "<br>" replaced by the mark.
-std::string brToMark(std::string_view text);
-// Appends text with every mark replaced by "<br>".
-void appendMarkToBr(std::string& out, std::string_view text);
 
 struct srtTags {
   std::string Idx;    // first line, as read
@@ -53,18 +43,10 @@ struct srtParser {
 // The eligible texts of a decoded document: the Text of every entry.
 [[nodiscard]] base::Result<std::vector<std::string>> srtEligibleTexts(std::string_view utf8Text);
 
-// Starts the check job for the eligible texts and returns their number; 0,
-// and no job, when the document cannot be read.
-int srtSUBProc(std::string_view utf8Text, const std::string& uploadName,
-               const std::string& passportKey);
-
-// Reads work/<uploadName> decoded as the upload was, puts value i into entry
-// i (entries without a value keep their text, surplus values are ignored)
-// and writes work/<outputName> in UTF-8, with the UTF-8 mark in front when
-// the upload was EUC-KR. {"result":"OK","filename":outputName} or
-// {"result":"ERR"}.
-std::map<std::string, std::string> saveSrtSUBData(std::string_view saveJson,
-                                                  const std::string& uploadName,
-                                                  const std::string& outputName);
+// The decoded document with value i put into entry i (entries without a
+// value keep their text, surplus values are ignored), written out.
+// Errors: those of newSRTParser.
+[[nodiscard]] base::Result<std::string> applySrtValues(std::string_view utf8Text,
+                                                       std::vector<std::string> values);
 
 }  // namespace documents

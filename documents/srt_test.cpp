@@ -4,6 +4,7 @@
 
 #include "documents/checked_file_test_fixture.h"
 #include "documents/line_scanner.h"
+#include "documents/savers.h"
 
 namespace documents {
 namespace {
@@ -116,7 +117,7 @@ TEST(SrtEligibleTextsTest, EveryEntryIsEligibleEmptyOnesIncluded) {
   ASSERT_TRUE(texts.has_value());
   EXPECT_EQ(*texts, (std::vector<std::string>{"A", "", "C"}));
   EXPECT_EQ(srtEligibleTexts("").error().message, "data is empty");
-  EXPECT_EQ(srtSUBProc("1", "x.srt", "key"), 0);
+  EXPECT_EQ(srtEligibleTexts("1").error().message, "time info read error");
 }
 
 using SrtSaveTest = WorkDirTest;
@@ -140,9 +141,7 @@ TEST_F(SrtSaveTest, PutsValuesIntoTheEntriesInOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    EXPECT_EQ(
-        saveSrtSUBData(c.json, "movie.srt", "movie_checked.srt"),
-        (std::map<std::string, std::string>{{"filename", "movie_checked.srt"}, {"result", "OK"}}));
+    EXPECT_TRUE(saveSrtSUBData(work(), c.json, "movie.srt", "movie_checked.srt").has_value());
     EXPECT_EQ(workFile("movie_checked.srt"), c.written);
   }
 }
@@ -156,7 +155,7 @@ TEST_F(SrtSaveTest, EucKrAndUtf16UploadsComeOutWholeInUtf8) {
   const std::string euc =
       "1\r\n" + kTime1 + "\r\n\xB0\xA1\r\n\r\n2\r\n" + kTime2 + "\r\n<i>\xB5\xD1\xC2\xB0</i>\r\n";
   putWorkFile("euc.srt", euc);
-  EXPECT_EQ(saveSrtSUBData(oneValue, "euc.srt", "euc_checked.srt").at("result"), "OK");
+  EXPECT_TRUE(saveSrtSUBData(work(), oneValue, "euc.srt", "euc_checked.srt").has_value());
   EXPECT_EQ(workFile("euc_checked.srt"), kMark + expected);
 
   std::string utf16 = "\xFF\xFE";
@@ -168,7 +167,7 @@ TEST_F(SrtSaveTest, EucKrAndUtf16UploadsComeOutWholeInUtf8) {
     utf16 += static_cast<char>(u >> 8);
   }
   putWorkFile("wide.srt", utf16);
-  EXPECT_EQ(saveSrtSUBData(oneValue, "wide.srt", "wide_checked.srt").at("result"), "OK");
+  EXPECT_TRUE(saveSrtSUBData(work(), oneValue, "wide.srt", "wide_checked.srt").has_value());
   EXPECT_EQ(workFile("wide_checked.srt"), kMark + expected);
 }
 
@@ -176,7 +175,7 @@ TEST_F(SrtSaveTest, Utf8UploadKeepsExactlyItsMarkOrLackOfOne) {
   for (const std::string& mark : {kMark, std::string()}) {
     SCOPED_TRACE(mark.size());
     putWorkFile("u.srt", mark + kTwoEntries);
-    EXPECT_EQ(saveSrtSUBData("[]", "u.srt", "u_checked.srt").at("result"), "OK");
+    EXPECT_TRUE(saveSrtSUBData(work(), "[]", "u.srt", "u_checked.srt").has_value());
     EXPECT_EQ(
         workFile("u_checked.srt"),
         mark + "1\r\n" + kTime1 + "\r\n안녕<br>하세요\r\n\r\n2\r\n" + kTime2 + "\r\n둘째\r\n\r\n");
@@ -187,13 +186,12 @@ TEST_F(SrtSaveTest, AnswersErrOnEveryFailure) {
   putWorkFile("movie.srt", kTwoEntries);
   putWorkFile("broken.srt", "1\r\n");
   putWorkFile("short.srt", "1");
-  const std::map<std::string, std::string> err{{"result", "ERR"}};
-  EXPECT_EQ(saveSrtSUBData("not json", "movie.srt", "m_checked.srt"), err);
-  EXPECT_EQ(saveSrtSUBData(R"({"value":"a"})", "movie.srt", "m_checked.srt"), err);
-  EXPECT_EQ(saveSrtSUBData("[]", "missing.srt", "m_checked.srt"), err);
-  EXPECT_EQ(saveSrtSUBData("[]", "broken.srt", "m_checked.srt"), err);
-  EXPECT_EQ(saveSrtSUBData("[]", "short.srt", "m_checked.srt"), err);
-  EXPECT_EQ(saveSrtSUBData("[]", "movie.srt", "no/such/dir.srt"), err);
+  EXPECT_FALSE(saveSrtSUBData(work(), "not json", "movie.srt", "m_checked.srt").has_value());
+  EXPECT_FALSE(saveSrtSUBData(work(), R"({"value":"a"})", "movie.srt", "m_checked.srt").has_value());
+  EXPECT_FALSE(saveSrtSUBData(work(), "[]", "missing.srt", "m_checked.srt").has_value());
+  EXPECT_FALSE(saveSrtSUBData(work(), "[]", "broken.srt", "m_checked.srt").has_value());
+  EXPECT_FALSE(saveSrtSUBData(work(), "[]", "short.srt", "m_checked.srt").has_value());
+  EXPECT_FALSE(saveSrtSUBData(work(), "[]", "movie.srt", "no/such/dir.srt").has_value());
   EXPECT_EQ(workFile("m_checked.srt"), "");
 }
 

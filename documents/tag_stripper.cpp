@@ -1,7 +1,11 @@
 #include "documents/tag_stripper.h"
 
+#include "base/text.h"
+
 namespace documents {
 namespace {
+
+using base::equalsIgnoreCase;
 
 constexpr size_t npos = std::string_view::npos;
 
@@ -10,14 +14,6 @@ enum class Element { kNone, kRawText, kRcData };  // script/style, title/textare
 bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isAsciiAlnum(char c) { return isAsciiAlpha(c) || (c >= '0' && c <= '9'); }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 // Position of the first `needle` (lower case) at or after `from`, any case.
 size_t findIgnoreCase(std::string_view s, std::string_view needle, size_t from) {

@@ -13,6 +13,7 @@
 #include "documents/decode.h"
 #include "documents/finalcut.h"
 #include "documents/premiere.h"
+#include "documents/savers.h"
 
 namespace documents {
 namespace {
@@ -69,13 +70,12 @@ TEST_F(XmlCorpusTest, RealDocumentsReadAndSaveUnchanged) {
     ASSERT_FALSE(bytes.empty());
     std::string text = getUTF8buffer(bytes).value();
     putWorkFile("doc", bytes);
-    testing::internal::CaptureStdout();
     if (c.premiere) {
       EXPECT_FALSE(readFinalcutXML(removeFinalcutXMLIndent(text)));
       auto doc = readPremiereXML(removePremiereXMLIndent(text));
       ASSERT_TRUE(doc) << doc.error().message;
       EXPECT_EQ(textsOf(*doc, premiereEligibleTexts), c.texts);
-      ASSERT_EQ(savePremiereData("[]", "doc", "checked").at("result"), "OK");
+      ASSERT_TRUE(savePremiereData(work(), "[]", "doc", "checked").has_value());
       std::string checked = workFile("checked");
       EXPECT_EQ(checked.find('\n'), std::string::npos);
       auto again = readPremiereXML(removePremiereXMLIndent(checked));
@@ -86,12 +86,11 @@ TEST_F(XmlCorpusTest, RealDocumentsReadAndSaveUnchanged) {
       auto doc = readFinalcutXML(removeFinalcutXMLIndent(text));
       ASSERT_TRUE(doc) << doc.error().message;
       EXPECT_EQ(textsOf(*doc, finalcutEligibleTexts), c.texts);
-      ASSERT_EQ(saveFinalcutData("[]", "doc", "checked").at("result"), "OK");
+      ASSERT_TRUE(saveFinalcutData(work(), "[]", "doc", "checked").has_value());
       auto again = readFinalcutXML(removeFinalcutXMLIndent(workFile("checked")));
       ASSERT_TRUE(again) << again.error().message;
       EXPECT_EQ(textsOf(*again, finalcutEligibleTexts), c.texts);
     }
-    testing::internal::GetCapturedStdout();
   }
 }
 

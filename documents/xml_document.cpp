@@ -1,5 +1,6 @@
 #include "documents/xml_document.h"
 
+#include "base/text.h"
 #include "documents/line_scanner.h"
 #include "documents/xml_text.h"
 
@@ -42,7 +43,7 @@ base::Result<std::string> replaceOnMarkedLines(std::string_view indented,
     for (const TextReplacement& r : replacements) {
       if (changed.find(r.from) == std::string::npos) continue;
       changed = r.outsideTagsOnly ? replaceOutsideTags(changed, r.from, r.to)
-                                  : replaceAll(changed, r.from, r.to);
+                                  : base::replaceAll(changed, r.from, r.to);
     }
     out += trimUnicodeSpace(changed);
   }

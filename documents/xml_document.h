@@ -1,12 +1,9 @@
-// The road that the XML document kinds share: the upload procedure and the
-// saver around a kind's own steps (normalise, read, eligible texts, write,
-// post-process), and the post-processing of marked lines.
-//
-// Safe from any thread; the work folder has no locks.
+// The road that the XML document kinds share: the eligible texts and the
+// applying of edited values around a kind's own steps (normalise, read,
+// eligible texts, write, post-process), and the post-processing of marked
+// lines. Pure functions, safe from any thread.
 #pragma once
 
-#include <cstdio>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,11 +11,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "documents/checked_file.h"
 #include "documents/line_break.h"
-#include "documents/save_json.h"
 #include "documents/xml_reader.h"
-#include "speller/job.h"
 
 namespace documents {
 
@@ -59,52 +53,33 @@ struct XmlDocumentSteps {
   std::vector<std::string*> (*eligibleTexts)(Doc& doc);
   std::string (*write)(const Doc& doc);
   base::Result<std::string> (*postProcess)(std::string_view indented);
-  bool printIndented;  // the saver prints the indented document on stdout
 };
 
-// Reads the decoded upload, starts its check job when it has eligible texts
-// and returns their number; 0 when it does not read or has none.
+// The eligible texts of a decoded document, in order. Errors: those of read.
 template <class Doc>
-int runXmlUploadProc(const XmlDocumentSteps<Doc>& steps, std::string_view utf8Text,
-                     const std::string& uploadName, const std::string& passportKey) {
+base::Result<std::vector<std::string>> xmlEligibleTexts(const XmlDocumentSteps<Doc>& steps,
+                                                        std::string_view utf8Text) {
   auto doc = steps.read(steps.normalise(utf8Text));
-  if (!doc) return 0;
+  if (!doc) return std::unexpected(doc.error());
   std::vector<std::string> texts;
   for (const std::string* text : steps.eligibleTexts(*doc)) texts.push_back(*text);
-  if (texts.empty()) return 0;
-  int count = static_cast<int>(texts.size());
-  speller::startSpellCheck(std::move(texts), uploadName, passportKey);
-  return count;
+  return texts;
 }
 
-// Puts the saved values into the stored upload's eligible texts in order
-// (fewer values leave the rest as they were, surplus ones are ignored) and
-// writes the checked file, never with a mark. The saver's reply map.
+// The decoded document with the values put into its eligible texts in order
+// (fewer values leave the rest as they were, surplus ones are ignored), as
+// the checked file's content. Errors: those of read and postProcess.
 template <class Doc>
-std::map<std::string, std::string> runXmlSaver(const XmlDocumentSteps<Doc>& steps,
-                                               std::string_view saveJson,
-                                               const std::string& uploadName,
-                                               const std::string& outputName) {
-  auto values = parseSaveJson(saveJson);
-  if (!values) return saveErrReply();
-  auto upload = readStoredUpload(uploadName);
-  if (!upload) return saveErrReply();
-  auto doc = steps.read(steps.normalise(upload->text));
-  if (!doc) return saveErrReply();
+base::Result<std::string> applyXmlValues(const XmlDocumentSteps<Doc>& steps,
+                                         std::string_view utf8Text,
+                                         std::vector<std::string> values) {
+  auto doc = steps.read(steps.normalise(utf8Text));
+  if (!doc) return std::unexpected(doc.error());
   std::vector<std::string*> texts = steps.eligibleTexts(*doc);
-  for (size_t i = 0; i < texts.size() && i < values->size(); ++i) {
-    *texts[i] = std::move((*values)[i]);
+  for (size_t i = 0; i < texts.size() && i < values.size(); ++i) {
+    *texts[i] = std::move(values[i]);
   }
-  std::string indented = steps.write(*doc);
-  if (steps.printIndented) {
-    std::string line = indented + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
-  }
-  auto content = steps.postProcess(indented);
-  if (!content) return saveErrReply();
-  if (!writeCheckedFile(outputName, *content, false)) return saveErrReply();
-  return saveOkReply(outputName);
+  return steps.postProcess(steps.write(*doc));
 }
 
 }  // namespace documents

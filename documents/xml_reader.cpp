@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
+
 namespace documents {
 namespace {
 
@@ -25,9 +27,7 @@ constexpr unsigned long long kEntityGuardThreshold = 64 * 1024;
 constexpr float kEntityGuardAmplification = 2.0f;
 
 bool isUtf8Label(std::string_view label) {
-  return std::ranges::equal(label, std::string_view("utf-8"), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == b;
-  });
+  return base::equalsIgnoreCase(label, "utf-8");
 }
 
 // True when every '&' in a raw start tag starts a numeric reference or one of

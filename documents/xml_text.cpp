@@ -32,18 +32,6 @@ size_t spaceAtEnd(std::string_view s) {
   return 0;
 }
 
-// The code point of a valid sequence of the given length.
-char32_t decode(std::string_view s, size_t len) {
-  auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  switch (len) {
-    case 2: return (char32_t(b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return (char32_t(b(0) & 0x0F) << 12) | (char32_t(b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default:
-      return (char32_t(b(0) & 0x07) << 18) | (char32_t(b(1) & 0x3F) << 12) |
-             (char32_t(b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-  }
-}
-
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 }  // namespace
@@ -69,7 +57,7 @@ void appendXmlEscaped(std::string& out, std::string_view s) {
       size_t len = base::validUtf8SequenceLength(s.substr(i));
       if (len == 0) {
         put(kReplacement, 1);
-      } else if (len == 3 && decode(s.substr(i), 3) >= 0xFFFE) {
+      } else if (len == 3 && base::decodeUtf8Sequence(s.substr(i), 3) >= 0xFFFE) {
         put(kReplacement, 3);  // U+FFFE, U+FFFF (surrogates are not valid UTF-8)
       } else {
         i += len;
@@ -94,18 +82,6 @@ void appendXmlEscaped(std::string& out, std::string_view s) {
     }
   }
   out.append(s.data() + run, s.size() - run);
-}
-
-std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(s.size());
-  size_t pos = 0;
-  for (size_t hit; (hit = s.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {
-    out.append(s.substr(pos, hit - pos));
-    out.append(to);
-  }
-  out.append(s.substr(pos));
-  return out;
 }
 
 }  // namespace documents

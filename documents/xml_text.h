@@ -1,5 +1,5 @@
-// Small text helpers of the XML kinds: Unicode white-space trimming, the
-// escaping of the XML writer, and plain replacement of every occurrence.
+// Small text helpers of the XML kinds: Unicode white-space trimming and the
+// escaping of the XML writer.
 // Pure functions, safe from any thread.
 #pragma once
 
@@ -18,8 +18,5 @@ std::string_view trimUnicodeSpace(std::string_view s);
 // entities, '"' as &#34;, '\'' as &#39;, tab, LF and CR as &#x9; &#xA; &#xD;,
 // characters outside the XML range and bytes outside valid UTF-8 as U+FFFD.
 void appendXmlEscaped(std::string& out, std::string_view s);
-
-// s with every occurrence of from (non-empty) replaced by to, left to right.
-std::string replaceAll(std::string_view s, std::string_view from, std::string_view to);
 
 }  // namespace documents

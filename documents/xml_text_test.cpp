@@ -55,12 +55,5 @@ TEST(XmlTextTest, EscapesLikeTheWriter) {
   }
 }
 
-TEST(XmlTextTest, ReplacesEveryOccurrenceLeftToRight) {
-  EXPECT_EQ(replaceAll("&amp;&amp;x&amp;", "&amp;", ""), "x");
-  EXPECT_EQ(replaceAll("aaa", "aa", "b"), "ba");
-  EXPECT_EQ(replaceAll("none", "x", "y"), "none");
-  EXPECT_EQ(replaceAll("", "x", "y"), "");
-}
-
 }  // namespace
 }  // namespace documents

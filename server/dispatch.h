@@ -1,26 +1,29 @@
-// The document kinds by work type: the one place where they are registered.
+// The document kinds by work type: the one place where they are registered,
+// and the upload procedure and save replies that every kind shares.
 // The work type is compared as exactly three bytes, case-sensitive.
 #pragma once
 
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/error.h"
 
 namespace server {
 
-// Reads the decoded document, starts its check job when it has eligible
-// texts, and returns their number (0 when the document cannot be read).
-using UploadProc = int (*)(std::string_view utf8Text, const std::string& uploadName,
-                           const std::string& passportKey);
-// Puts the edited values into a copy of the stored upload; returns
-// {"result":"OK","filename":outputName} or {"result":"ERR"}.
-using Saver = std::map<std::string, std::string> (*)(std::string_view saveJson,
-                                                     const std::string& uploadName,
-                                                     const std::string& outputName);
+// The eligible texts of a decoded document, in order (a pure step of the
+// document kind).
+using EligibleTexts = base::Result<std::vector<std::string>> (*)(std::string_view utf8Text);
+// Puts the edited values into a copy of the stored upload
+// "<workDir>/<uploadName>" and writes "<workDir>/<outputName>".
+using Saver = base::Result<void> (*)(const std::string& workDir, std::string_view saveJson,
+                                     const std::string& uploadName,
+                                     const std::string& outputName);
 
 struct DocumentKind {
   std::string_view workType;
-  UploadProc upload;
+  EligibleTexts eligibleTexts;
   Saver save;
   std::string_view outputFormat;  // "%s_checked.srt": the base replaces %s
 };
@@ -30,5 +33,19 @@ const DocumentKind* findDocumentKind(std::string_view workType);
 
 // The output name for a base.
 std::string outputName(const DocumentKind& kind, std::string_view base);
+
+// The upload procedure of every kind: takes the document's eligible texts,
+// starts the check job for them on a thread of its own and returns their
+// number. Errors: the kind's reading error, or "no eligible texts"; then no
+// job starts.
+[[nodiscard]] base::Result<int> startCheck(const DocumentKind& kind, std::string_view utf8Text,
+                                           const std::string& workDir,
+                                           const std::string& uploadName,
+                                           const std::string& passportKey);
+
+// {"result":"OK","filename":outputName}
+std::map<std::string, std::string> saveOkReply(const std::string& outputName);
+// {"result":"ERR"}
+std::map<std::string, std::string> saveErrReply();
 
 }  // namespace server

@@ -29,6 +29,25 @@ TEST(DispatchTest, WorkTypesAreExactAndNameTheOutput) {
   }
 }
 
+TEST(DispatchTest, AnUploadThatGivesNoTextsStartsNoJobAndSaysWhy) {
+  const DocumentKind* srt = findDocumentKind("srt");
+  ASSERT_NE(srt, nullptr);
+  auto unreadable = startCheck(*srt, "1", "/nonexistent", "x.srt", "key");
+  ASSERT_FALSE(unreadable);
+  EXPECT_EQ(unreadable.error().message, "time info read error");
+  const DocumentKind* smi = findDocumentKind("smi");
+  ASSERT_NE(smi, nullptr);
+  auto none = startCheck(*smi, "<BODY>no blocks</BODY>", "/nonexistent", "x.smi", "key");
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().message, "no eligible texts");
+}
+
+TEST(DispatchTest, SaveRepliesAreTheSpecifiedMaps) {
+  EXPECT_EQ(saveOkReply("m_checked.srt"),
+            (std::map<std::string, std::string>{{"filename", "m_checked.srt"}, {"result", "OK"}}));
+  EXPECT_EQ(saveErrReply(), (std::map<std::string, std::string>{{"result", "ERR"}}));
+}
+
 TEST(DispatchTest, SaveKeepsOnlyTheLastPathElementOfTheName) {
   TestServer s;
   std::ofstream(s.work() / "movie.final.srt") << "1\n00:00:01,000 --> 00:00:02,000\nold\n";

@@ -56,7 +56,7 @@ void getResult(const Context& ctx, const httplib::Request& req, httplib::Respons
   res.status = 200;
   auto name = reduceName(ctx.form.value("resfile"));
   if (!name) return;
-  auto content = base::readFile(base::workPath(*name));
+  auto content = base::readFile(base::workPath(ctx.settings.workDir, *name), base::Links::kRefuse);
   if (!content || content->empty()) return;
   res.set_content(std::move(*content), "text/plain; charset=utf-8");
 }
@@ -92,7 +92,7 @@ void getResFile(const Context& ctx, const httplib::Request& req, httplib::Respon
   }
   auto name = reduceName(pieces[2]);
   if (!name) return textReply(res, 404, "404 page not found\n");
-  serveFile(req, res, base::workPath(*name));
+  serveFile(req, res, base::workPath(ctx.settings.workDir, *name), base::Links::kRefuse);
 }
 
 }  // namespace server

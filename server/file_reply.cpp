@@ -61,21 +61,23 @@ bool clampRanges(const httplib::Request& req, httplib::Response& res) {
   return false;
 }
 
-void serveFile(const httplib::Request& req, httplib::Response& res, const std::string& path) {
+void serveFile(const httplib::Request& req, httplib::Response& res, const std::string& path, base::Links links) {
+  // Only regular files; with Links::kRefuse a link is as good as missing.
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
-    if (errno == EACCES) return textReply(res, 403, "403 Forbidden\n");
+  const int found = links == base::Links::kRefuse ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+  if (found != 0 || !S_ISREG(st.st_mode)) {
+    if (found != 0 && errno == EACCES) return textReply(res, 403, "403 Forbidden\n");
     return textReply(res, 404, "404 page not found\n");
   }
-  auto content = base::readFile(path);
+  auto content = base::readFileData(path, links);
   if (!content) {
-    if (errno == EACCES) return textReply(res, 403, "403 Forbidden\n");
-    if (content.error().code == base::ErrorCode::kNotFound) {
-      return textReply(res, 404, "404 page not found\n");
+    switch (content.error().code) {
+      case base::ErrorCode::kPermission: return textReply(res, 403, "403 Forbidden\n");
+      case base::ErrorCode::kNotFound: return textReply(res, 404, "404 page not found\n");
+      default: return textReply(res, 500, "500 Internal Server Error\n");
     }
-    return textReply(res, 500, "500 Internal Server Error\n");
   }
-  const time_t modified = st.st_mtim.tv_sec;
+  const time_t modified = static_cast<time_t>(content->modified);
   res.set_header("Last-Modified", httpDate(modified));
   if (req.method == "GET" || req.method == "HEAD") {
     auto since = parseHttpDate(req.get_header_value("If-Modified-Since"));
@@ -90,9 +92,9 @@ void serveFile(const httplib::Request& req, httplib::Response& res, const std::s
     auto date = parseHttpDate(req.get_header_value("If-Range"));
     if (!date || *date != modified) const_cast<httplib::Request&>(req).ranges.clear();
   }
-  const std::string type(fileContentType(path, *content));
+  const std::string type(fileContentType(path, content->bytes));
   res.status = 200;
-  res.set_content(std::move(*content), type);
+  res.set_content(std::move(content->bytes), type);
   clampRanges(req, res);
 }
 

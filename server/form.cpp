@@ -1,12 +1,11 @@
 #include "server/form.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cctype>
 
 #include "base/file_io.h"
+#include "base/text.h"
 
 namespace server {
 namespace {
@@ -20,11 +19,10 @@ std::string firstOf(const std::multimap<std::string, std::string>& fields, const
 class Spool {
  public:
   explicit Spool(const std::string& dir) {
-    static std::atomic<unsigned> counter{0};
-    path_ = dir + "/.upload-" + std::to_string(::getpid()) + "-" +
-            std::to_string(counter.fetch_add(1)) + ".part";
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) path_.clear();
+    if (auto temp = base::createTempFile(dir + "/" + base::kSpoolPrefix)) {
+      fd_ = temp->fd;
+      path_ = std::move(temp->path);
+    }
   }
   ~Spool() {
     if (fd_ >= 0) ::close(fd_);
@@ -55,9 +53,8 @@ class Spool {
   bool failed_ = false;
 };
 
-bool isUrlEncoded(std::string type) {
-  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return type.starts_with("application/x-www-form-urlencoded");
+bool isUrlEncoded(const std::string& type) {
+  return base::toLowerAscii(type).starts_with("application/x-www-form-urlencoded");
 }
 
 }  // namespace
@@ -69,78 +66,84 @@ std::string Form::value(const std::string& name) const {
 
 std::string Form::bodyValue(const std::string& name) const { return firstOf(body, name); }
 
-Form parseForm(const httplib::Request& req, const httplib::ContentReader* reader,
-               const std::string& spoolDir) {
-  Form form;
-  form.query.insert(req.params.begin(), req.params.end());
-  if (reader == nullptr) return form;
+namespace {
 
+// Counts body bytes against kMaxBody; false (and tooLarge set) past it.
+struct BodyCounter {
+  Form& form;
   size_t total = 0;
-  auto count = [&](size_t len) {
+  bool operator()(size_t len) {
     total += len;
     if (total > kMaxBody) form.tooLarge = true;
     return !form.tooLarge;
-  };
-
-  if (req.is_multipart_form_data()) {
-    size_t fieldBytes = 0;
-    bool fieldsFull = false;
-    std::optional<Spool> spool;
-    enum class Part { kField, kSpooled, kDiscarded } part = Part::kDiscarded;
-    std::string name, value;
-    auto endPart = [&] {
-      if (part == Part::kField && !fieldsFull) form.body.emplace(name, std::move(value));
-      if (part == Part::kSpooled) form.file->complete = spool->finish() && !form.tooLarge;
-      value.clear();
-    };
-    bool started = false;
-    const bool whole = (*reader)(
-        [&](const httplib::MultipartFormData& header) {
-          if (started) endPart();
-          started = true;
-          name = header.name;
-          if (header.filename.empty()) {
-            part = Part::kField;
-          } else if (header.name == "uploadFile" && !spoolDir.empty() && !form.file) {
-            spool.emplace(spoolDir);
-            form.file = UploadedFile{header.filename, spool->path(), false};
-            part = Part::kSpooled;
-          } else {
-            part = Part::kDiscarded;
-          }
-          return true;
-        },
-        [&](const char* data, size_t len) {
-          if (!count(len)) return false;
-          if (part == Part::kField && !fieldsFull) {
-            fieldBytes += len;
-            if (fieldBytes > kMaxFields + 4096) {
-              fieldsFull = true;
-            } else {
-              value.append(data, len);
-            }
-          } else if (part == Part::kSpooled) {
-            spool->write(data, len);
-          }
-          return true;
-        });
-    if (started) endPart();
-    // A body cut short or malformed leaves its file part incomplete.
-    if (form.file && !whole) form.file->complete = false;
-    if (form.tooLarge) {
-      form.body.clear();
-      if (form.file) {
-        base::removeFile(form.file->tempPath);
-        form.file.reset();
-      }
-    }
-    return form;
   }
+};
 
+// The multipart half: text fields into form.body, the first "uploadFile"
+// part spooled when spoolDir is given.
+void readMultipart(Form& form, const httplib::ContentReader& reader, const std::string& spoolDir) {
+  BodyCounter count{form};
+  size_t fieldBytes = 0;
+  bool fieldsFull = false;
+  std::optional<Spool> spool;
+  enum class Part { kField, kSpooled, kDiscarded } part = Part::kDiscarded;
+  std::string name, value;
+  auto endPart = [&] {
+    if (part == Part::kField && !fieldsFull) form.body.emplace(name, std::move(value));
+    if (part == Part::kSpooled) form.file->complete = spool->finish() && !form.tooLarge;
+    value.clear();
+  };
+  bool started = false;
+  const bool whole = reader(
+      [&](const httplib::MultipartFormData& header) {
+        if (started) endPart();
+        started = true;
+        name = header.name;
+        if (header.filename.empty()) {
+          part = Part::kField;
+        } else if (header.name == "uploadFile" && !spoolDir.empty() && !form.file) {
+          spool.emplace(spoolDir);
+          form.file = UploadedFile{header.filename, spool->path(), false};
+          part = Part::kSpooled;
+        } else {
+          part = Part::kDiscarded;
+        }
+        return true;
+      },
+      [&](const char* data, size_t len) {
+        if (!count(len)) return false;
+        if (part == Part::kField && !fieldsFull) {
+          fieldBytes += len;
+          if (fieldBytes > kMaxFields + 4096) {
+            fieldsFull = true;
+          } else {
+            value.append(data, len);
+          }
+        } else if (part == Part::kSpooled) {
+          spool->write(data, len);
+        }
+        return true;
+      });
+  if (started) endPart();
+  // A body cut short or malformed leaves its file part incomplete.
+  if (form.file && !whole) form.file->complete = false;
+  if (form.tooLarge) {
+    form.body.clear();
+    if (form.file) {
+      base::removeFile(form.file->tempPath);
+      form.file.reset();
+    }
+  }
+}
+
+// The URL-encoded half: the fields of a body up to kMaxFields bytes; a
+// larger body keeps nothing, whatever followed.
+void readUrlEncoded(Form& form, const httplib::Request& req, const httplib::ContentReader& reader) {
+  BodyCounter count{form};
   std::string text;
-  (*reader)([&](const char* data, size_t len) {
+  reader([&](const char* data, size_t len) {
     if (!count(len)) return false;
-    if (total <= kMaxFields) {
+    if (count.total <= kMaxFields) {
       text.append(data, len);
     } else if (!text.empty()) {
       text.clear();
@@ -148,12 +151,25 @@ Form parseForm(const httplib::Request& req, const httplib::ContentReader* reader
     }
     return true;
   });
-  // A body that outgrew the field limit keeps nothing, whatever followed.
-  if (!form.tooLarge && total <= kMaxFields &&
+  if (!form.tooLarge && count.total <= kMaxFields &&
       isUrlEncoded(req.get_header_value("Content-Type"))) {
     httplib::Params params;
     httplib::detail::parse_query_text(text, params);
     form.body.insert(params.begin(), params.end());
+  }
+}
+
+}  // namespace
+
+Form parseForm(const httplib::Request& req, const httplib::ContentReader* reader,
+               const std::string& spoolDir) {
+  Form form;
+  form.query.insert(req.params.begin(), req.params.end());
+  if (reader == nullptr) return form;
+  if (req.is_multipart_form_data()) {
+    readMultipart(form, *reader, spoolDir);
+  } else {
+    readUrlEncoded(form, req, *reader);
   }
   return form;
 }

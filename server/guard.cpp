@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/text.h"
+
 namespace server {
 namespace {
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool isOwnAuthority(const std::string& authority, int port) {
   const std::string suffix = ":" + std::to_string(port);
-  const std::string a = lower(authority);
+  const std::string a = base::toLowerAscii(authority);
   return a == "127.0.0.1" + suffix || a == "localhost" + suffix;
 }
 
@@ -38,12 +35,12 @@ bool accessAllowed(const httplib::Request& req, int port) {
   const std::string peer = req.remote_addr.substr(0, req.remote_addr.find(':'));
   bool ok = peer == "127.0.0.1";
   if (ok && req.has_header("Origin")) {
-    const std::string origin = lower(req.get_header_value("Origin"));
+    const std::string origin = base::toLowerAscii(req.get_header_value("Origin"));
     const std::string suffix = ":" + std::to_string(port);
     ok = origin == "http://127.0.0.1" + suffix || origin == "http://localhost" + suffix;
   }
   if (ok && req.has_header("Sec-Fetch-Site")) {
-    const std::string site = lower(req.get_header_value("Sec-Fetch-Site"));
+    const std::string site = base::toLowerAscii(req.get_header_value("Sec-Fetch-Site"));
     ok = site != "cross-site" && site != "same-site";
   }
   if (ok && std::ranges::find(kActingPaths, req.path) != std::end(kActingPaths)) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/text.h"
 #include "base/utf8.h"
 
 namespace server {
@@ -66,9 +67,7 @@ std::string_view extensionOf(std::string_view name) {
 }
 
 std::optional<std::string_view> mimeTypeFor(std::string_view extension) {
-  std::string lower(extension);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = base::toLowerAscii(extension);
   for (const auto& [ext, type] : kMimeTypes) {
     if (ext == lower) return type;
   }

@@ -5,10 +5,10 @@
 #include <array>
 #include <utility>
 
-#include "base/file_io.h"
 #include "server/endpoints.h"
 #include "server/file_reply.h"
 #include "server/guard.h"
+#include "server/listen_socket.h"
 #include "server/mime.h"
 #include "www/www_files.h"
 
@@ -39,7 +39,7 @@ void serveStatic(const Settings& settings, const httplib::Request& req, httplib:
   if (settings.devWeb) {
     std::string path = "./www" + req.path;
     if (path.ends_with('/')) path += "index.html";
-    return serveFile(req, res, path);
+    return serveFile(req, res, path, base::Links::kFollow);  // build/www links to the built files
   }
   std::string key = "www" + req.path;
   if (key == "www/") key = "www/index.html";
@@ -63,7 +63,7 @@ struct Server::Impl {
     // Only an upload that passes the guard spools its file; uploadXML then
     // owns the temporary file on every way out.
     const bool spool = req.path == "/uploadXML" && accessAllowed(req, port);
-    const Form form = parseForm(req, reader, spool ? base::kWorkDir : "");
+    const Form form = parseForm(req, reader, spool ? settings.workDir : "");
     const Context ctx{settings, port, form};
     const std::string& path = req.path;
     if (path.find("..\\") != std::string::npos || path.find("../") != std::string::npos ||
@@ -79,6 +79,7 @@ struct Server::Impl {
 
   void install() {
     http.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    http.set_socket_options(setListenOptions);
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       res.set_header("Cache-Control", "no-cache");
       // Replies go to the local browser: compression would only cost time.

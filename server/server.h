@@ -2,8 +2,7 @@
 //
 // Every request runs on a thread of a pool of its own; a slow request does
 // not hold up the others. Handlers read only what start(...) fixed, so the
-// router takes no lock. The work folder is "work" below the working
-// directory.
+// router takes no lock. The work folder is the one that Settings names.
 #pragma once
 
 #include <functional>
@@ -16,6 +15,7 @@ struct Settings {
   std::string host = "127.0.0.1";
   int port = 0;                  // 0: any free port (tests)
   bool devWeb = false;           // serve ./www from disk instead of the compiled-in files
+  std::string workDir;           // the work folder: stored uploads, result and checked files
   std::function<void()> shutdown;  // started on a thread of its own by /shutdown
 };
 

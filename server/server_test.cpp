@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <fstream>
@@ -35,6 +36,19 @@ void expectReply(httplib::Client& c, const Expected& e, const httplib::Headers& 
     EXPECT_EQ(res->body, e.body);
   }
 }
+
+// The upload then answers empty: no passport key can be fetched.
+void useUnreachableService() {
+  speller::ServiceSettings settings;
+  settings.origin = "https://127.0.0.1:1";  // nothing listens there
+  speller::setServiceSettings(settings);
+  speller::initDice();
+}
+
+const httplib::MultipartFormDataItems kSrtUpload = {
+    {"uploadFile", "1\n00:00:01,000 --> 00:00:02,000\nhi\n", "movie.srt", "application/octet-stream"},
+    {"workType", "srt", "", ""},
+};
 
 TEST(RouterTest, ServesCompiledInFilesAndRefusesTheRest) {
   TestServer s;
@@ -111,7 +125,7 @@ TEST(RouterTest, RedirectsUncleanPathsKeepingTheQuery) {
 }
 
 TEST(GuardTest, RefusesForeignHostsOriginsAndCrossSiteFetches) {
-  bool shutdownCalled = false;
+  std::atomic<bool> shutdownCalled = false;
   Settings settings;
   settings.shutdown = [&] { shutdownCalled = true; };
   TestServer s(settings);
@@ -278,18 +292,46 @@ TEST(GetResFileTest, AnswersRangesAndConditionalRequests) {
   EXPECT_EQ(fresh->status, 206);
 }
 
+TEST(WorkFolderLinksTest, LinksAndPipesAreServedAsMissing) {
+  TestServer s;
+  const auto outside = s.work().parent_path() / "outside.srt";
+  std::ofstream(outside) << "not for the page";
+  std::filesystem::create_symlink(outside, s.work() / "movie_checked.srt");
+  std::filesystem::create_symlink(outside, s.work() / "c.tmp");
+  ASSERT_EQ(::mkfifo((s.work() / "pipe.srt").c_str(), 0644), 0);
+  std::filesystem::create_directory(s.work() / "folder.srt");
+  auto c = s.client();
+  const std::string text = "text/plain; charset=utf-8";
+  const Expected cases[] = {
+      {"/getResFile/movie_checked.srt", 404, text, "404 page not found\n"},
+      {"/getResFile/pipe.srt", 404, text, "404 page not found\n"},
+      {"/getResFile/folder.srt", 404, text, "404 page not found\n"},
+      {"/getResult?resfile=c.tmp", 200, "", ""},
+      {"/getResult?resfile=pipe.srt", 200, "", ""},
+  };
+  for (const auto& e : cases) expectReply(c, e);
+}
+
+TEST(WorkFolderLinksTest, ALinkAtAWouldBeSpoolNameIsNotWrittenThrough) {
+  useUnreachableService();
+  TestServer s;
+  const auto outside = s.work().parent_path() / "outside.srt";
+  std::ofstream(outside) << "keep";
+  for (int n = 0; n < 64; ++n) {
+    const std::string name = ".upload-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".part";
+    std::filesystem::create_symlink(outside, s.work() / name);
+  }
+  auto c = s.client();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(c.Post("/uploadXML", kSrtUpload));
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+}
+
 TEST(UploadTest, WithoutAPassportKeyAnswersEmptyAndStoresNothing) {
-  speller::ServiceSettings settings;
-  settings.origin = "https://127.0.0.1:1";  // nothing listens there
-  speller::setServiceSettings(settings);
-  speller::initDice();
+  useUnreachableService();
   TestServer s;
   auto c = s.client();
-  httplib::MultipartFormDataItems items = {
-      {"uploadFile", "1\n00:00:01,000 --> 00:00:02,000\nhi\n", "movie.srt", "application/octet-stream"},
-      {"workType", "srt", "", ""},
-  };
-  auto res = c.Post("/uploadXML", items);
+  auto res = c.Post("/uploadXML", kSrtUpload);
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(res->body, "");

@@ -1,5 +1,5 @@
-// A real server on 127.0.0.1 and a free port, in a fresh working directory
-// with its own "work" folder, for the server's tests.
+// A real server on 127.0.0.1 and a free port, with a fresh work folder of
+// its own, for the server's tests.
 #pragma once
 
 #include <httplib.h>
@@ -19,8 +19,7 @@ class TestServer {
     dir_ = std::filesystem::temp_directory_path() /
            ("kavel-server-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     std::filesystem::create_directories(dir_ / "work");
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    settings.workDir = (dir_ / "work").string();
     server_ = std::make_unique<Server>(std::move(settings));
     if (!server_->bind()) throw std::runtime_error("bind failed");
     thread_ = std::thread([this] { server_->listen(); });
@@ -32,7 +31,6 @@ class TestServer {
   ~TestServer() {
     server_->stop();
     thread_.join();
-    std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
   }
 
@@ -49,7 +47,7 @@ class TestServer {
 
  private:
   static inline std::atomic<int> counter_{0};
-  std::filesystem::path dir_, old_;
+  std::filesystem::path dir_;
   std::unique_ptr<Server> server_;
   std::thread thread_;
 };

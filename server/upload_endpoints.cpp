@@ -5,6 +5,7 @@
 #include "base/json_writer.h"
 #include "base/memory.h"
 #include "documents/decode.h"
+#include "server/diagnostics.h"
 #include "server/dispatch.h"
 #include "server/endpoints.h"
 #include "server/file_reply.h"
@@ -17,6 +18,8 @@
 namespace server {
 namespace {
 
+constexpr char kTextType[] = "text/plain; charset=utf-8";
+
 // Removes the spooled upload on every way out unless it was moved into place.
 struct SpoolGuard {
   std::string path;
@@ -25,24 +28,39 @@ struct SpoolGuard {
   }
 };
 
-int storeAndRead(const Context& ctx, const std::string& passportKey) {
+// The one place where an error becomes an endpoint's reply: prints the
+// diagnostic line and sets the reply's body (none when body is empty).
+void replyFailure(httplib::Response& res, std::string_view endpoint, std::string_view uploadName,
+                  const base::Error& error, const std::string& body) {
+  printDiagnostic(endpoint, uploadName, error);
+  res.status = 200;
+  if (!body.empty()) res.set_content(body, kTextType);
+}
+
+// Stores the upload, reads it back and starts its check. uploadName gets the
+// name the upload goes by, for the diagnostics.
+base::Result<int> storeAndCheck(const Context& ctx, const std::string& passportKey,
+                                std::string& uploadName) {
   const auto& file = ctx.form.file;
-  if (!file || !file->complete) return 0;
+  if (!file) return base::fail(base::ErrorCode::kNotFound, "no uploadFile part");
+  uploadName = file->filename;
+  if (!file->complete) return base::fail(base::ErrorCode::kIo, "upload not received whole");
   auto name = reduceName(file->filename);
-  if (!name) return 0;
-  const std::string stored = base::workPath(*name);
+  if (!name) return base::fail(base::ErrorCode::kInvalidInput, "bad file name");
+  uploadName = *name;
+  const std::string stored = base::workPath(ctx.settings.workDir, *name);
   bool moved = false;
   speller::supersedeJobs(*name, [&] {
     base::removeFile(stored);
     base::removeFile(stored + ".tmp");
     moved = std::rename(file->tempPath.c_str(), stored.c_str()) == 0;
   });
-  if (!moved) return 0;
+  if (!moved) return base::fail(base::ErrorCode::kIo, "cannot store the upload");
   auto text = documents::getUTF8bufferFile(stored);
-  if (!text) return 0;
+  if (!text) return std::unexpected(text.error());
   const DocumentKind* kind = findDocumentKind(ctx.form.bodyValue("workType"));
-  if (kind == nullptr) return 0;
-  return kind->upload(*text, *name, passportKey);
+  if (kind == nullptr) return base::fail(base::ErrorCode::kInvalidInput, "unknown work type");
+  return startCheck(*kind, *text, ctx.settings.workDir, *name, passportKey);
 }
 
 }  // namespace
@@ -56,10 +74,18 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
   }
   speller::initJQuery();
   auto key = speller::getPassportKey();
-  res.status = 200;
-  if (!key) return;
-  const int count = storeAndRead(ctx, *key);
-  res.set_content(base::writeJsonMap({{"TXTCNT", std::to_string(count)}}), "text/plain; charset=utf-8");
+  if (!key) {
+    const std::string name = ctx.form.file ? ctx.form.file->filename : std::string();
+    return replyFailure(res, "/uploadXML", name, key.error(), "");
+  }
+  std::string name;
+  auto count = storeAndCheck(ctx, *key, name);
+  if (count) {
+    res.status = 200;
+    res.set_content(base::writeJsonMap({{"TXTCNT", std::to_string(*count)}}), kTextType);
+  } else {
+    replyFailure(res, "/uploadXML", name, count.error(), base::writeJsonMap({{"TXTCNT", "0"}}));
+  }
   base::releaseFreeMemory();
 }
 
@@ -69,18 +95,24 @@ void saveData(const Context& ctx, const httplib::Request& req, httplib::Response
     textReply(res, 413, "Request Entity Too Large");
     return;
   }
-  res.status = 200;
   const std::string fname = ctx.form.value("fname");
   const std::string reduced = reduceName(fname).value_or("");
+  const std::string& shownName = reduced.empty() ? fname : reduced;
   auto split = splitFilename(reduced);
   const std::string base = split ? split->base : reduced;
   const DocumentKind* kind = findDocumentKind(ctx.form.value("workType"));
   if (kind == nullptr) {
-    res.set_content("null", "text/plain; charset=utf-8");
-    return;
+    return replyFailure(res, "/saveData", shownName,
+                        base::Error{base::ErrorCode::kInvalidInput, "unknown work type"}, "null");
   }
-  auto reply = kind->save(ctx.form.value("saveData"), reduced, outputName(*kind, base));
-  res.set_content(base::writeJsonMap(reply), "text/plain; charset=utf-8");
+  const std::string output = outputName(*kind, base);
+  auto saved = kind->save(ctx.settings.workDir, ctx.form.value("saveData"), reduced, output);
+  if (saved) {
+    res.status = 200;
+    res.set_content(base::writeJsonMap(saveOkReply(output)), kTextType);
+  } else {
+    replyFailure(res, "/saveData", shownName, saved.error(), base::writeJsonMap(saveErrReply()));
+  }
   base::releaseFreeMemory();
 }
 

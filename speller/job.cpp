@@ -17,8 +17,8 @@ namespace {
 
 void printLine(const std::string& line) {
   std::string out = line + "\n";
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
+  std::fwrite(out.data(), 1, out.size(), stderr);
+  std::fflush(stderr);
 }
 
 // The pairs of a chunk from its reply, or nullopt after printing why the
@@ -46,8 +46,8 @@ int64_t chunksToSend(const ChunkMap& chunks) {
   return count;
 }
 
-void spellCheckProc(ChunkMap chunks, std::string uploadName, std::string passportKey,
-                    std::unique_ptr<JobTicket> ticket) {
+void spellCheckProc(ChunkMap chunks, std::string workDir, std::string uploadName,
+                    std::string passportKey, std::unique_ptr<JobTicket> ticket) {
   std::vector<spellResult> pairs;
   bool anyChecked = false;
   bool stopped = false;
@@ -79,7 +79,7 @@ void spellCheckProc(ChunkMap chunks, std::string uploadName, std::string passpor
     pairs = {};
     ticket->finish([&] {
       // A failed write leaves no result file; the page gives up at its limit.
-      (void)base::writeFileAtomic(base::workPath(uploadName + ".tmp"), bytes);
+      (void)base::writeFileAtomic(base::workPath(workDir, uploadName + ".tmp"), bytes);
     });
   }
   ticket.reset();
@@ -89,14 +89,14 @@ void spellCheckProc(ChunkMap chunks, std::string uploadName, std::string passpor
 
 }  // namespace
 
-void startSpellCheck(std::vector<std::string> texts, std::string uploadName,
+void startSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
                      std::string passportKey) {
   ChunkMap chunks = makeChunkMap(texts);
   texts = {};
   auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(chunks));
   try {
-    std::thread(spellCheckProc, std::move(chunks), std::move(uploadName), std::move(passportKey),
-                std::move(ticket))
+    std::thread(spellCheckProc, std::move(chunks), std::move(workDir), std::move(uploadName),
+                std::move(passportKey), std::move(ticket))
         .detach();
   } catch (const std::system_error& e) {
     // The ticket went with the thread's arguments, so the job is unregistered;
@@ -105,12 +105,12 @@ void startSpellCheck(std::vector<std::string> texts, std::string uploadName,
   }
 }
 
-void runSpellCheck(std::vector<std::string> texts, std::string uploadName,
+void runSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
                    std::string passportKey) {
   ChunkMap chunks = makeChunkMap(texts);
   auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(chunks));
-  spellCheckProc(std::move(chunks), std::move(uploadName), std::move(passportKey),
-                 std::move(ticket));
+  spellCheckProc(std::move(chunks), std::move(workDir), std::move(uploadName),
+                 std::move(passportKey), std::move(ticket));
 }
 
 }  // namespace speller

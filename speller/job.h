@@ -1,11 +1,11 @@
 // The spell-check job: sends the chunks of one document to the service, one
 // request at a time with a 500 ms pause after each, and writes the result
-// file work/<upload name>.tmp once at its end.
+// file <work folder>/<upload name>.tmp once at its end.
 //
 // Every eligible text gets exactly one (origin_html, html) pair, in order. A
 // chunk whose reply does not decode, is not wrapped in the callback name it
 // was sent with, or misses a line, prints one diagnostic line on standard
-// output and gives each of its texts the pair (text, text), HTML-escaped.
+// error and gives each of its texts the pair (text, text), HTML-escaped.
 // When no chunk was checked the result file is the marker
 // "KAVEL_RESULT_IS_EMPTY". The file is written to a temporary name and
 // renamed into place (mode 0644), so readers never see half of it; a job
@@ -27,10 +27,11 @@ inline constexpr std::chrono::milliseconds kRequestPause{500};
 
 // Registers a job for uploadName, then runs spellCheckProc on a detached
 // thread of its own. Returns at once.
-void startSpellCheck(std::vector<std::string> texts, std::string uploadName,
+void startSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
                      std::string passportKey);
 
 // The same job on the calling thread; returns when it has ended.
-void runSpellCheck(std::vector<std::string> texts, std::string uploadName, std::string passportKey);
+void runSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
+                   std::string passportKey);
 
 }  // namespace speller

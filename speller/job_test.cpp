@@ -32,12 +32,12 @@ class JobTest : public ::testing::Test {
     initJQuery();
   }
 
-  static std::string resultBytes(const std::string& name) {
-    auto bytes = base::readFile(base::workPath(name + ".tmp"));
+  std::string resultBytes(const std::string& name) const {
+    auto bytes = base::readFile(base::workPath(work_.work(), name + ".tmp"));
     return bytes ? *bytes : std::string("(no result file)");
   }
 
-  static Pairs resultPairs(const std::string& name) {
+  Pairs resultPairs(const std::string& name) const {
     Pairs pairs;
     auto json = nlohmann::ordered_json::parse(resultBytes(name));
     for (const auto& pair : json) {
@@ -65,7 +65,7 @@ std::string ownChunk(const std::string& text) { return text + kPad; }
 
 TEST_F(JobTest, EveryTextGetsOnePairInOrderEmptyTextsIncluded) {
   Standin standin;
-  runSpellCheck({"안되", "", "a&b <i>", "f(x); 안되);", "", "끝↵줄"}, "doc.srt", kKey);
+  runSpellCheck({"안되", "", "a&b <i>", "f(x); 안되);", "", "끝↵줄"}, work_.work(), "doc.srt", kKey);
   EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{"안되", kRed},
                                            {"", ""},
                                            {"a&amp;b &lt;i&gt;", "a&amp;b &lt;i&gt;"},
@@ -95,9 +95,9 @@ TEST_F(JobTest, AFailedChunkGivesEscapedFallbackPairsAndItsDiagnostic) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     Standin standin(c.args);
-    ::testing::internal::CaptureStdout();
-    runSpellCheck(texts, "doc.srt", kKey);
-    std::string printed = ::testing::internal::GetCapturedStdout();
+    ::testing::internal::CaptureStderr();
+    runSpellCheck(texts, work_.work(), "doc.srt", kKey);
+    std::string printed = ::testing::internal::GetCapturedStderr();
     Pairs second =
         c.checked
             ? Pairs{{"x&lt;y&gt;&amp;&quot;z'", "x&lt;y&gt;&amp;&quot;z'"}, {"안되", kRed}}
@@ -119,9 +119,9 @@ TEST_F(JobTest, NoCheckedChunkWritesTheEmptyResultMarker) {
   for (const auto& args : faults) {
     SCOPED_TRACE(args[0]);
     Standin standin(args);
-    ::testing::internal::CaptureStdout();
-    runSpellCheck({"안되", "둘"}, "doc.srt", kKey);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::string(kPieceMismatch) + "\n");
+    ::testing::internal::CaptureStderr();
+    runSpellCheck({"안되", "둘"}, work_.work(), "doc.srt", kKey);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(kPieceMismatch) + "\n");
     EXPECT_EQ(resultBytes("doc.srt"), "KAVEL_RESULT_IS_EMPTY");
   }
 }
@@ -130,7 +130,7 @@ TEST_F(JobTest, AnEmptyFirstChunkIsNotSentAndRequestsArePaced) {
   Standin standin;
   std::string longText(298, 'a');
   auto start = std::chrono::steady_clock::now();
-  runSpellCheck({longText, "안되", ownChunk("b")}, "doc.srt", kKey);
+  runSpellCheck({longText, "안되", ownChunk("b")}, work_.work(), "doc.srt", kKey);
   auto elapsed = std::chrono::steady_clock::now() - start;
   auto requests = standin.spellerRequests();
   ASSERT_EQ(requests.size(), 3u);
@@ -144,7 +144,7 @@ TEST_F(JobTest, AnEmptyFirstChunkIsNotSentAndRequestsArePaced) {
 
 TEST_F(JobTest, ARenewalWhileAReplyIsAwaitedStillDecodes) {
   Standin standin({"--only", "1", "--delay", "700"});
-  std::thread job([] { runSpellCheck({ownChunk("안되"), "안되"}, "doc.srt", kKey); });
+  std::thread job([this] { runSpellCheck({ownChunk("안되"), "안되"}, work_.work(), "doc.srt", kKey); });
   waitForRequests(standin, 1);
   initJQuery();
   job.join();
@@ -156,7 +156,7 @@ TEST_F(JobTest, ARenewalWhileAReplyIsAwaitedStillDecodes) {
 
 TEST_F(JobTest, ASupersededJobStopsAndWritesNothing) {
   Standin standin({"--only", "1", "--delay", "700"});
-  std::thread old([] { runSpellCheck({ownChunk("old1"), ownChunk("old2")}, "doc.srt", kKey); });
+  std::thread old([this] { runSpellCheck({ownChunk("old1"), ownChunk("old2")}, work_.work(), "doc.srt", kKey); });
   waitForRequests(standin, 1);
   auto progress = jobProgress("doc.srt");
   ASSERT_TRUE(progress);
@@ -165,7 +165,7 @@ TEST_F(JobTest, ASupersededJobStopsAndWritesNothing) {
   bool ranUnderGuard = false;
   supersedeJobs("doc.srt", [&] {
     ranUnderGuard = true;
-    base::removeFile(base::workPath("doc.srt.tmp"));
+    base::removeFile(base::workPath(work_.work(), "doc.srt.tmp"));
   });
   EXPECT_TRUE(ranUnderGuard);
   EXPECT_FALSE(jobProgress("doc.srt")) << "a superseded job shows no progress";
@@ -173,17 +173,17 @@ TEST_F(JobTest, ASupersededJobStopsAndWritesNothing) {
   EXPECT_EQ(standin.spellerRequests().size(), 1u) << "the old job sent its next chunk";
   EXPECT_EQ(resultBytes("doc.srt"), "(no result file)");
   EXPECT_FALSE(jobProgress("doc.srt"));
-  for (const auto& entry : std::filesystem::directory_iterator("work")) {
+  for (const auto& entry : std::filesystem::directory_iterator(work_.work())) {
     ADD_FAILURE() << "left behind: " << entry.path();
   }
 }
 
 TEST_F(JobTest, TheNewerUploadsResultSurvivesTheOlderJob) {
   Standin standin({"--only", "1", "--delay", "900"});
-  std::thread old([] { runSpellCheck({"old"}, "doc.srt", kKey); });
+  std::thread old([this] { runSpellCheck({"old"}, work_.work(), "doc.srt", kKey); });
   waitForRequests(standin, 1);
-  supersedeJobs("doc.srt", [] { base::removeFile(base::workPath("doc.srt.tmp")); });
-  std::thread newer([] { runSpellCheck({"new"}, "doc.srt", kKey); });
+  supersedeJobs("doc.srt", [this] { base::removeFile(base::workPath(work_.work(), "doc.srt.tmp")); });
+  std::thread newer([this] { runSpellCheck({"new"}, work_.work(), "doc.srt", kKey); });
   old.join();
   newer.join();
   EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{"new", "new"}}));
@@ -193,7 +193,7 @@ TEST_F(JobTest, ProgressCountsSentChunksWhileTheJobRuns) {
   Standin standin;
   std::string name = "progress.srt";
   EXPECT_FALSE(jobProgress(name));
-  std::thread job([&] { runSpellCheck({std::string(298, 'a'), "b", ownChunk("c")}, name, kKey); });
+  std::thread job([&] { runSpellCheck({std::string(298, 'a'), "b", ownChunk("c")}, work_.work(), name, kKey); });
   std::vector<int64_t> seen;
   for (int i = 0; i < 400; ++i) {
     if (auto p = jobProgress(name)) {
@@ -224,7 +224,7 @@ TEST_F(JobTest, AVeryLongTextIsCheckedInsteadOfStallingItsRequest) {
   std::string longText = repeat(100'000);  // a query of about 290 KB
   std::string tooLong = repeat(400'000);   // over libcurl's 1 MiB for a request
   auto start = std::chrono::steady_clock::now();
-  runSpellCheck({longText, tooLong, "안되"}, "long.srt", kKey);
+  runSpellCheck({longText, tooLong, "안되"}, work_.work(), "long.srt", kKey);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   Pairs pairs = resultPairs("long.srt");
   ASSERT_EQ(pairs.size(), 3u);
@@ -244,20 +244,20 @@ TEST_F(JobTest, TheResultFileAppearsWholeWithMode0644) {
   std::atomic<int> partial{0};
   std::thread reader([&] {
     while (!done) {
-      auto bytes = base::readFile(base::workPath("big.srt.tmp"));
+      auto bytes = base::readFile(base::workPath(work_.work(), "big.srt.tmp"));
       if (bytes && !nlohmann::json::accept(*bytes)) ++partial;
     }
   });
-  runSpellCheck(texts, "big.srt", kKey);
+  runSpellCheck(texts, work_.work(), "big.srt", kKey);
   done = true;
   reader.join();
   EXPECT_EQ(partial, 0);
   EXPECT_EQ(resultPairs("big.srt").size(), 2u);
   struct stat st {};
-  ASSERT_EQ(::stat(base::workPath("big.srt.tmp").c_str(), &st), 0);
+  ASSERT_EQ(::stat(base::workPath(work_.work(), "big.srt.tmp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("work")) ++files;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(work_.work())) ++files;
   EXPECT_EQ(files, 1u) << "no temporary file is left";
 }
 

@@ -4,8 +4,8 @@
 // loadServiceSettings finds KAVEL_SERVICE_ORIGIN, which then replaces scheme,
 // host and port of all three outside addresses (search page, speller
 // endpoint, home page). KAVEL_CA_FILE names a PEM bundle that is trusted in
-// addition to the system's certificates. Nothing else in the program reads
-// the environment.
+// addition to the system's certificates. Besides these, the program reads
+// only the dictionary folder of the offline checker (offline_dictionary.h).
 //
 // Thread-safety: the settings are set once at start-up (or by a test before
 // it makes requests) and then only read; a mutex guards them all the same,

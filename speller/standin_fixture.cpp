@@ -231,13 +231,10 @@ WorkFolder::WorkFolder() {
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   fs::create_directory(path_ + "/work");
-  previous_ = fs::current_path().string();
-  fs::current_path(path_);
 }
 
 WorkFolder::~WorkFolder() {
   std::error_code ignored;
-  fs::current_path(previous_, ignored);
   fs::remove_all(path_, ignored);
 }
 

@@ -45,8 +45,8 @@ class Standin {
   std::string logFile_;
 };
 
-// A fresh folder with a "work" folder inside, made the working directory for
-// the test's lifetime.
+// A fresh folder with a "work" folder inside, removed with everything in it
+// at the end of the test. The working directory is left alone.
 class WorkFolder {
  public:
   WorkFolder();
@@ -55,10 +55,11 @@ class WorkFolder {
   WorkFolder& operator=(const WorkFolder&) = delete;
 
   const std::string& path() const { return path_; }
+  // The "work" folder inside, for the jobs' result files.
+  std::string work() const { return path_ + "/work"; }
 
  private:
   std::string path_;
-  std::string previous_;
 };
 
 // Writes bytes to a new file in a temp folder that lives as long as the

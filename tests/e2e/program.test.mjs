@@ -1,13 +1,39 @@
-// The program as a user starts it: one instance, its work folder, the first
-// opening of the page, --dev-web, and its ways to end.
+// The program as a user starts it: one instance, its work folder and what a
+// killed run left there, the first opening of the page, a taken port,
+// --dev-web, and its ways to end.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:net';
+import { existsSync, mkdirSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startKavel, prepareFolder, launch, url } from '../lib/kavel.mjs';
+import { startKavel, prepareFolder, launch, port, url } from '../lib/kavel.mjs';
 import { shutdown } from '../lib/api.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// First in the file: the stand-in holder takes the port before any run of the
+// program here has left closed connections on it.
+test('a taken port is reported with its holder and ends the start with exit code 1', async () => {
+  const holder = createServer();
+  await new Promise((resolve, reject) => {
+    holder.once('error', reject);
+    holder.listen(port, '127.0.0.1', resolve);
+  });
+  const folder = prepareFolder();
+  const run = launch(folder);
+  try {
+    const code = await Promise.race([run.exited, sleep(5000).then(() => 'still running')]);
+    assert.equal(code, 1);
+    const line = new RegExp(`^Kavel cannot start: port ${port} is in use by \\S+ \\(pid ${process.pid}\\)\\.\\n$`);
+    assert.match(run.output(), line);
+    await sleep(1300);
+    assert.equal(existsSync(folder.log), false, 'no page opened');
+  } finally {
+    run.proc.kill('SIGTERM');
+    holder.close();
+  }
+});
 
 test('a second start ends at once and leaves the first serving', async () => {
   const first = await startKavel();
@@ -17,6 +43,7 @@ test('a second start ends at once and leaves the first serving', async () => {
     const second = launch(folder);
     const code = await Promise.race([second.exited, sleep(5000).then(() => 'still running')]);
     assert.equal(code, 0);
+    assert.equal(second.output(), `Kavel is already running: ${url}\n`);
     assert.ok(existsSync(join(folder.dir, 'work')), 'the second start made its work folder before it noticed');
     const res = await fetch(url + '/getVer');
     assert.equal(await res.text(), '{"ver":"1.6"}');
@@ -65,5 +92,43 @@ test('--dev-web serves the page files from the www folder beside the program', a
   } finally {
     run.proc.kill('SIGINT');
     assert.equal(await run.exited, 0);
+  }
+});
+
+test('a browser that cannot be opened gives one line with the address', async (t) => {
+  const starters = [
+    ['a failing xdg-open', (bin) => writeFileSync(join(bin, 'xdg-open'), "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\necho www-browser: not found\nexit 3\n")],
+    ['no xdg-open', (bin) => rmSync(join(bin, 'xdg-open'))],
+  ];
+  for (const [name, arrange] of starters) {
+    await t.test(name, async () => {
+      const folder = prepareFolder();
+      arrange(folder.bin);
+      const kavel = await startKavel({ folder, env: { PATH: folder.bin } });
+      const open = `Open ${url} in your browser.\n`;
+      for (let i = 0; i < 200 && !kavel.output().includes(open); i++) await sleep(50);
+      assert.equal(await kavel.stop(), 0);
+      assert.equal(kavel.output(), `Kavel is running: ${url}\n` + open);
+    });
+  }
+});
+
+test('a start removes the temporary files that a killed run left, and only those', async () => {
+  const folder = prepareFolder();
+  const work = join(folder.dir, 'work');
+  mkdirSync(work);
+  const dead = spawnSync('true').pid;
+  const live = process.pid;
+  const kept = [`.upload-${live}.Ij56Kl.part`, `movie.srt.${live}.Mn78Op.part`, 'movie.srt', 'movie.srt.tmp', 'notes.part'];
+  for (const name of [`.upload-${dead}.Ab12Cd.part`, `movie.srt.${dead}.Ef34Gh.part`, ...kept]) {
+    writeFileSync(join(work, name), 'x');
+  }
+  const link = `.upload-${dead}.Qr90St.part`;  // not a regular file: not ours to remove
+  symlinkSync(join(work, 'movie.srt'), join(work, link));
+  const kavel = await startKavel({ folder });
+  try {
+    assert.deepEqual(readdirSync(work).sort(), [...kept, link].sort());
+  } finally {
+    assert.equal(await kavel.stop(), 0);
   }
 });

@@ -4,6 +4,7 @@
 // PATH records every address the program opens instead of starting a browser.
 //
 //   const kavel = await startKavel({ standin });   // standin from startStandin()
+//   startKavel({ folder })    // in a folder from prepareFolder(), made ready first
 //   await fetch(kavel.url + '/getVer');
 //   kavel.openedUrls();       // addresses passed to xdg-open so far
 //   await kavel.stop();       // SIGTERM; resolves to the exit code
@@ -70,7 +71,7 @@ export async function startKavel(options = {}) {
   // Another test's program may still be ending; wait for the port.
   for (let i = 0; i < 1500 && (await isServing()); i++) await sleep(200);
   if (await isServing()) throw new Error('another Kavel already serves port 30999');
-  const folder = prepareFolder();
+  const folder = options.folder ?? prepareFolder();
   const run = launch(folder, options);
   let done = false;
   run.exited.then(() => (done = true));

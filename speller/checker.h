@@ -1,0 +1,39 @@
+// The way a check job turns the texts of one chunk into (origin_html, html)
+// pairs. Two kinds: the portal's service (portal_checker.h) and the
+// dictionary inside the program (offline_checker.h). The job around it (its
+// registry, progress, pairing guarantee, result file and superseding) is the
+// same for both.
+//
+// One checker lives for one job: made when the job starts, destroyed when it
+// ends. Each implementation states its own thread-safety.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "base/error.h"
+#include "speller/chunking.h"
+#include "speller/spell_reply.h"
+
+namespace speller {
+
+enum class CheckerKind { kPortal, kOffline };
+
+class Checker {
+ public:
+  virtual ~Checker() = default;
+
+  virtual CheckerKind kind() const = 0;
+
+  // The pause the job keeps after each chunk it checked.
+  virtual std::chrono::milliseconds pauseAfterChunk() const = 0;
+
+  // One pair per text of chunk.texts, in order, both sides HTML; the marks
+  // of html are <em class='...'> elements with the classes red_text,
+  // violet_text, green_text or blue_text. Error: the chunk was not checked
+  // (the job gives its texts fallbackPairs); the message is worth printing
+  // unless the code is kNetwork (a request that failed).
+  [[nodiscard]] virtual base::Result<std::vector<spellResult>> checkChunk(const Chunk& chunk) = 0;
+};
+
+}  // namespace speller

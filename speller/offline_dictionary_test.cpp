@@ -1,0 +1,88 @@
+#include "speller/offline_dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace speller {
+namespace {
+
+using std::chrono::hours;
+using std::chrono::milliseconds;
+
+// Polls until the dictionary is loaded or not; false after half a minute.
+bool waitLoaded(bool loaded) {
+  for (int i = 0; i < 3000; ++i) {
+    if (dictionaryLoaded() == loaded) return true;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return false;
+}
+
+class DictionaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!dictionaryPresent()) GTEST_SKIP() << "no Korean dictionary under " << dictionarySettings().folder;
+  }
+  void TearDown() override { setDictionarySettings({}); }
+
+  static void setIdleTime(milliseconds idle) {
+    DictionarySettings settings;
+    settings.idleTime = idle;
+    setDictionarySettings(settings);
+  }
+};
+
+TEST_F(DictionaryTest, LoadsOnTheFirstLeaseAndFreesAfterTheIdleTime) {
+  setIdleTime(milliseconds(0));
+  ASSERT_TRUE(waitLoaded(false)) << "an earlier lease's dictionary was never freed";
+  setIdleTime(hours(1));
+  {
+    auto lease = DictionaryLease::acquire();
+    ASSERT_TRUE(lease) << lease.error().message;
+    EXPECT_TRUE(dictionaryLoaded());
+    EXPECT_TRUE(lease->spell("안녕하세요"));
+    EXPECT_FALSE(lease->spell("됬다"));
+    EXPECT_EQ(lease->suggest("됬다").at(0), "됐다");
+    auto second = DictionaryLease::acquire();
+    ASSERT_TRUE(second);
+  }
+  // Kept through the idle time, even past a short while.
+  std::this_thread::sleep_for(milliseconds(200));
+  EXPECT_TRUE(dictionaryLoaded());
+  // A lease taken meanwhile holds it past a shorter idle time.
+  auto held = DictionaryLease::acquire();
+  setIdleTime(milliseconds(0));
+  std::this_thread::sleep_for(milliseconds(200));
+  EXPECT_TRUE(dictionaryLoaded());
+  { auto moved = std::move(*held); }
+  EXPECT_TRUE(waitLoaded(false));
+}
+
+TEST_F(DictionaryTest, AMissingFileIsAnErrorAndLoadsNothing) {
+  setIdleTime(milliseconds(0));
+  ASSERT_TRUE(waitLoaded(false));
+  DictionarySettings missing;
+  missing.folder = "/nonexistent/dict";
+  setDictionarySettings(missing);
+  EXPECT_FALSE(dictionaryPresent());
+  auto lease = DictionaryLease::acquire();
+  ASSERT_FALSE(lease);
+  EXPECT_EQ(lease.error().code, base::ErrorCode::kNotFound);
+  EXPECT_EQ(lease.error().message, "dictionary not found: /nonexistent/dict/ko.aff");
+  EXPECT_FALSE(dictionaryLoaded());
+}
+
+TEST(DictionarySettings, TheFolderComesFromTheEnvironment) {
+  EXPECT_EQ(dictionarySettings().folder, "/usr/share/hunspell");
+  ::setenv("KAVEL_DICTIONARY_DIR", "/opt/kavel/dict", 1);
+  loadDictionarySettings();
+  ::unsetenv("KAVEL_DICTIONARY_DIR");
+  EXPECT_EQ(dictionarySettings().folder, "/opt/kavel/dict");
+  EXPECT_EQ(dictionarySettings().name, "ko");
+  setDictionarySettings({});
+}
+
+}  // namespace
+}  // namespace speller
