@@ -64,7 +64,7 @@ bool readRationalSeconds(std::string_view text, int64_t& num, int64_t& den) {
 std::string frameTimecode(int64_t frames, int64_t fps) {
   if (frames < 0 || fps <= 0) return {};
   const int64_t seconds = frames / fps;
-  char out[32];
+  char out[96];
   std::snprintf(out, sizeof out, "%02lld:%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                 static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60),
                 static_cast<long long>(frames % fps));

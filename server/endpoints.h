@@ -15,5 +15,6 @@ void getProgress(const Context&, const httplib::Request&, httplib::Response&);
 void getResFile(const Context&, const httplib::Request&, httplib::Response&);
 void uploadXML(const Context&, const httplib::Request&, httplib::Response&);
 void saveData(const Context&, const httplib::Request&, httplib::Response&);
+void getCues(const Context&, const httplib::Request&, httplib::Response&);
 
 }  // namespace server

@@ -22,12 +22,13 @@ struct Route {
 
 // Matched exactly on the decoded path, whatever the method. "/getResFile/" is
 // matched as a prefix before these. The acting ones are listed in guard.h.
-constexpr std::array<Route, 7> kRoutes = {{
+constexpr std::array<Route, 8> kRoutes = {{
     {"/getVer", getVersion},
     {"/saveData", saveData},
     {"/shutdown", shutdownServ},
     {"/getResult", getResult},
     {"/getProgress", getProgress},
+    {"/getCues", getCues},
     {"/uploadXML", uploadXML},
     {"/checkAlive", checkAlive},
 }};

@@ -507,7 +507,7 @@ function buildReviewTable(records) {
 // without an answer keep an empty label.
 function loadCues(resultName) {
   var generation = pollGeneration;
-  request("GET", "/getCues", { resfile: resultName }).done(function (text) {
+  request("GET", "/getCues", { resfile: resultName, workType: getWorkType() }).done(function (text) {
     if (generation !== pollGeneration) return;
     var parsed = parseJson(text);
     if (!parsed.ok || !Array.isArray(parsed.value) || parsed.value.length !== subCnt) return;
