@@ -14,6 +14,8 @@ enum class ErrorCode {
   kPermission,    // the file system refused access
   kIo,            // the file system failed
   kNetwork,       // the outside service could not be reached or answered badly
+  kTimeout,       // the outside service did not answer in time: worth one more try
+  kUnavailable,   // the connection was refused or hung up: worth one more try
   kInternal,      // a library failed in a way the input does not explain
 };
 

@@ -8,6 +8,8 @@
 #include "server/file_reply.h"
 #include "server/guard.h"
 #include "server/names.h"
+#include "speller/client.h"
+#include "speller/job.h"
 #include "speller/job_registry.h"
 
 namespace server {
@@ -70,7 +72,23 @@ void getProgress(const Context& ctx, const httplib::Request& req, httplib::Respo
   auto progress = speller::jobProgress(name->substr(0, name->size() - 4));
   if (!progress) return;
   res.set_content(base::writeJsonMap({{"done", std::to_string(progress->done)},
+                                      {"failed", std::to_string(progress->failed)},
+                                      {"seconds", std::to_string(progress->secondsLeft)},
                                       {"total", std::to_string(progress->total)}}),
+                  "text/plain; charset=utf-8");
+}
+
+void recheck(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  if (!clientIsLocalHost(res, req, ctx.port)) return;
+  res.status = 200;
+  auto name = reduceName(ctx.form.value("resfile"));
+  size_t count = 0;
+  if (name && name->ends_with(".tmp")) {
+    auto key = speller::getPassportKey();
+    if (!key) return;
+    count = speller::startRecheck(ctx.settings.workDir, name->substr(0, name->size() - 4), *key);
+  }
+  res.set_content(base::writeJsonMap({{"TXTCNT", std::to_string(count)}}),
                   "text/plain; charset=utf-8");
 }
 

@@ -223,10 +223,17 @@ TEST(GetProgressTest, AnswersOnlyWhileAJobOfTheNameRuns) {
   const std::string text = "text/plain; charset=utf-8";
   {
     speller::JobTicket job("movie.srt", 5);
-    job.chunkSent();
-    job.chunkSent();
-    expectReply(c, {"/getProgress?resfile=movie.srt.tmp", 200, text, R"({"done":"2","total":"5"})"});
-    expectReply(c, {"/getProgress?resfile=dir/movie.srt.tmp", 200, text, R"({"done":"2","total":"5"})"});
+    job.chunkDone(false);
+    job.chunkDone(true);
+    // 3 turns left at half a second each, rounded up.
+    expectReply(c, {"/getProgress?resfile=movie.srt.tmp", 200, text,
+                    R"({"done":"2","failed":"1","seconds":"2","total":"5"})"});
+    {
+      // Another job shares the turns: 3 of its own plus 3 of the other's.
+      speller::JobTicket other("other.srt", 5);
+      expectReply(c, {"/getProgress?resfile=dir/movie.srt.tmp", 200, text,
+                      R"({"done":"2","failed":"1","seconds":"3","total":"5"})"});
+    }
     expectReply(c, {"/getProgress?resfile=movie.srt", 200, "", ""});
     expectReply(c, {"/getProgress?resfile=other.srt.tmp", 200, "", ""});
     speller::supersedeJobs("movie.srt", [] {});

@@ -1,6 +1,7 @@
 #include "speller/client.h"
 
 #include "speller/http_get.h"
+#include "speller/job_pace.h"
 #include "speller/service_settings.h"
 #include "speller/stamps.h"
 
@@ -28,6 +29,8 @@ bool bodyUnread(const base::Error& error) { return error.code == base::ErrorCode
 }  // namespace
 
 base::Result<std::string> getPassportKey() {
+  // The upload waits for at most one turn: its request goes before the jobs'.
+  (void)portalPace().take(nullptr, /*front=*/true);
   auto reply = httpGet(searchPageUrl(), homePageUrl());
   if (!reply && !bodyUnread(reply.error())) return std::unexpected(reply.error());
   auto body = usableBody(std::move(reply));
@@ -45,9 +48,10 @@ base::Result<SpellReply> getSpellCheck(std::string_view chunk, std::string_view 
                     spellCheckQuery(passportKey, stamp.callbackName, chunk, stamp.serial);
   auto reply = httpGet(url, searchPageUrl());
   if (!reply && !bodyUnread(reply.error())) return std::unexpected(reply.error());
+  long status = reply ? reply->status : 0;
   auto body = usableBody(std::move(reply));
-  if (!body) return base::fail(base::ErrorCode::kNetwork, "response decode falied ");
-  return SpellReply{std::move(*body), std::move(stamp.callbackName), stamp.serial};
+  if (!body) return base::fail(base::ErrorCode::kInvalidInput, "response decode falied ");
+  return SpellReply{std::move(*body), std::move(stamp.callbackName), stamp.serial, status};
 }
 
 std::string escapeQueryComponent(std::string_view text) {

@@ -25,7 +25,8 @@
 
 namespace speller {
 
-// The 40 bytes after the first "passportKey=" of the search page.
+// The 40 bytes after the first "passportKey=" of the search page. Takes the
+// next turn of the portal's pace (job_pace.h) first.
 // Errors: "html string is empty" (empty body, or a gzip body that does not
 // unpack), "passportKey not found" (no marker, or fewer than 40 bytes after).
 [[nodiscard]] base::Result<std::string> getPassportKey();
@@ -34,11 +35,13 @@ struct SpellReply {
   std::string body;          // unpacked when it came as gzip; may be empty
   std::string callbackName;  // the name this request was sent with
   int64_t serial = 0;        // the value of "_" it was sent with
+  long status = 0;           // the reply's status code, not looked at here
 };
 
 // Sends one chunk. Takes the callback name and the serial (counting the
-// serial up) from the request stamps. Error: "response decode falied " when a
-// gzip body does not unpack.
+// serial up) from the request stamps; the caller keeps the pace (job_pace.h).
+// Errors: kInvalidInput "response decode falied " when the body is not read
+// whole or a gzip body does not unpack; the request's error otherwise.
 [[nodiscard]] base::Result<SpellReply> getSpellCheck(std::string_view chunk,
                                                      std::string_view passportKey);
 

@@ -17,10 +17,13 @@ namespace speller {
 struct HttpReply {
   std::string body;             // as it came, never unpacked
   std::string contentEncoding;  // first value of content-encoding, or ""
+  long status = 0;              // the final reply's status code
 };
 
 // Errors: libcurl's text for a request that cannot be made, fails on the way
-// or runs out of time; the CA file's read error. A body that is not read
+// or runs out of time, with kTimeout for a time-out, kUnavailable for a
+// connection that was refused, hung up on or could not be made, kNetwork
+// otherwise; the CA file's read error. A body that is not read
 // because it passes 64 MiB gives kInvalidInput "reply too large".
 [[nodiscard]] base::Result<HttpReply> httpGet(const std::string& url, const std::string& referer);
 

@@ -116,10 +116,33 @@ size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
   return size * count;
 }
 
+// A time-out, and a connection that was refused, could not be made or was
+// hung up on, are worth another try; other failures (a certificate that is
+// not trusted, too many redirects) are not.
+base::ErrorCode errorCodeOf(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return base::ErrorCode::kTimeout;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return base::ErrorCode::kUnavailable;
+    default:
+      return base::ErrorCode::kNetwork;
+  }
+}
+
 base::Result<HttpReply> curlError(CURLcode code, const char* detail) {
   std::string message = curl_easy_strerror(code);
   if (detail != nullptr && detail[0] != '\0') message += std::string(": ") + detail;
-  return base::fail(base::ErrorCode::kNetwork, std::move(message));
+  return base::fail(errorCodeOf(code), std::move(message));
 }
 
 }  // namespace
@@ -183,6 +206,7 @@ base::Result<HttpReply> httpGet(const std::string& url, const std::string& refer
   CURLcode rc = curl_easy_perform(h);
   if (sink.tooLarge) return base::fail(base::ErrorCode::kInvalidInput, "reply too large");
   if (rc != CURLE_OK) return curlError(rc, errorText);
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
   curl_header* encoding = nullptr;
   if (curl_easy_header(h, "content-encoding", 0, CURLH_HEADER, -1, &encoding) == CURLHE_OK) {
     reply.contentEncoding = encoding->value;

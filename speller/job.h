@@ -1,11 +1,18 @@
 // The spell-check job: sends the chunks of one document to the service, one
-// request at a time with a 500 ms pause after each, and writes the result
-// file <work folder>/<upload name>.tmp once at its end.
+// request at a time in its turn of the process-wide pace (job_pace.h) with a
+// 500 ms pause after each, and writes the result file <work folder>/<upload name>.tmp
+// once at its end.
 //
 // Every eligible text gets exactly one (origin_html, html) pair, in order. A
-// chunk whose reply does not decode, is not wrapped in the callback name it
-// was sent with, or misses a line, prints one diagnostic line on standard
-// error and gives each of its texts the pair (text, text), HTML-escaped.
+// chunk that fails keeps each of its texts as the pair (text, text),
+// HTML-escaped and marked unchecked, and prints one diagnostic line on
+// standard error with the reason: time-out, connection, status, unreadable
+// reply or mismatch. A time-out or a connection refused or hung up is tried
+// once more after the pause; after 5 chunks in a row fail so, the job stops
+// asking and the rest of its texts are unchecked pairs marked stopped. A
+// correction that would blank a non-empty text is not taken: that text alone
+// keeps itself, unchecked, with a diagnostic line.
+//
 // When no chunk was checked the result file is the marker
 // "KAVEL_RESULT_IS_EMPTY". The file is written to a temporary name and
 // renamed into place (mode 0644), so readers never see half of it; a job
@@ -13,22 +20,32 @@
 // next request and writes nothing.
 //
 // Thread-safety: each job owns its data; jobs share only the request stamps,
-// the registry and the work folder.
+// the pace, the registry and the work folder.
 #pragma once
 
-#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "speller/job_pace.h"
+
 namespace speller {
 
-// The pause after each request that was sent.
-inline constexpr std::chrono::milliseconds kRequestPause{500};
+// Chunks in a row that fail for a network reason before a job stops asking.
+inline constexpr int kMaxNetworkFailures = 5;
 
 // Registers a job for uploadName, then runs spellCheckProc on a detached
 // thread of its own. Returns at once.
 void startSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
                      std::string passportKey);
+
+// Checks again the texts that the result file of uploadName marks unchecked,
+// as a job of that name on a thread of its own, and puts their new pairs in
+// their places when it ends; the other pairs stay as they are. Returns the
+// number of texts it checks: 0 (and starts nothing) when a job of the name
+// still runs, there is no result file or none of its texts is unchecked.
+size_t startRecheck(const std::string& workDir, const std::string& uploadName,
+                    std::string passportKey);
 
 // The same job on the calling thread; returns when it has ended.
 void runSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "speller/job_pace.h"
+
 namespace speller {
 namespace {
 
@@ -47,6 +49,7 @@ struct JobTicket::Impl {
   std::shared_ptr<NameEntry> entry;
   int64_t total = 0;
   std::atomic<int64_t> done{0};
+  std::atomic<int64_t> failed{0};
   std::mutex pauseMutex;
   std::condition_variable wake;
   bool superseded = false;  // guarded by pauseMutex
@@ -87,11 +90,25 @@ void JobTicket::markSuperseded() {
     impl_->superseded = true;
   }
   impl_->wake.notify_all();
+  portalPace().wake();
 }
 
-void JobTicket::chunkSent() { impl_->done.fetch_add(1); }
+void JobTicket::chunkDone(bool failed) {
+  if (failed) impl_->failed.fetch_add(1);
+  impl_->done.fetch_add(1);
+}
 
-Progress JobTicket::progress() const { return {impl_->done.load(), impl_->total}; }
+bool JobTicket::takeTurn() {
+  return portalPace().take([this] { return superseded(); });
+}
+
+Progress JobTicket::progress() const {
+  Progress p;
+  p.done = impl_->done.load();
+  p.total = impl_->total;
+  p.failed = impl_->failed.load();
+  return p;
+}
 
 bool JobTicket::pause(std::chrono::milliseconds duration) {
   std::unique_lock lock(impl_->pauseMutex);
@@ -138,7 +155,18 @@ std::optional<Progress> jobProgress(const std::string& uploadName) {
     if (newest == nullptr || job->sequence() > newest->sequence()) newest = job;
   }
   if (newest == nullptr) return std::nullopt;
-  return newest->progress();
+  Progress progress = newest->progress();
+  const int64_t left = std::max<int64_t>(progress.total - progress.done, 0);
+  int64_t turns = 0;
+  for (const auto& [name, entry] : r.names) {
+    for (const JobTicket* job : entry->jobs) {
+      if (job->superseded()) continue;
+      Progress other = job->progress();
+      turns += std::min(left, std::max<int64_t>(other.total - other.done, 0));
+    }
+  }
+  progress.secondsLeft = (turns * kRequestPause.count() + 999) / 1000;
+  return progress;
 }
 
 }  // namespace speller

@@ -7,8 +7,9 @@
 // current?" check and the write of its result file; so no result of a
 // superseded job can land after the upload has deleted the old one.
 //
-// Lock order: a name's guard before the registry's own mutex, never the
-// other way round. Thread-safe throughout.
+// Lock order: a name's guard, then the registry's own mutex, then the
+// pace's mutex (job_pace.h), then a job's own pause mutex; never the other
+// way round. Thread-safe throughout.
 #pragma once
 
 #include <chrono>
@@ -21,8 +22,11 @@
 namespace speller {
 
 struct Progress {
-  int64_t done;   // chunks sent so far, whatever their outcome
-  int64_t total;  // chunks to send (empty chunks are not sent)
+  int64_t done = 0;         // chunks finished so far, whatever their outcome
+  int64_t total = 0;        // chunks to send (empty chunks are not sent)
+  int64_t failed = 0;       // finished chunks that were not checked
+  int64_t secondsLeft = 0;  // estimate: the job's turns still to come, shared
+                            // round robin with every other running job
 };
 
 // Marks every running job of uploadName superseded, then runs underGuard
@@ -31,7 +35,9 @@ struct Progress {
 void supersedeJobs(const std::string& uploadName, const std::function<void()>& underGuard);
 
 // The progress of the newest current job of uploadName; nullopt when no job
-// of that name runs or every one is superseded.
+// of that name runs or every one is superseded. The estimate counts one
+// turn of the portal's pace (job_pace.h) per chunk: a job with r chunks left
+// waits for min(r, r') turns of every other job with r' left.
 std::optional<Progress> jobProgress(const std::string& uploadName);
 
 // One job's entry in the registry; unregisters when destroyed.
@@ -43,7 +49,11 @@ class JobTicket {
   JobTicket& operator=(const JobTicket&) = delete;
 
   bool superseded() const;
-  void chunkSent();
+  // Counts one chunk finished; failed when it was not checked.
+  void chunkDone(bool failed);
+  // Waits for the job's turn at the portal's pace; false (at once) when the
+  // job is superseded.
+  bool takeTurn();
   // Sleeps for the pause; false (at once) when the job is superseded.
   bool pause(std::chrono::milliseconds duration);
   // Under the name's guard: runs write when the job is still current and

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "base/file_io.h"
+#include "speller/client.h"
 #include "speller/job_registry.h"
 #include "speller/service_settings.h"
 #include "speller/spell_reply.h"
@@ -32,20 +35,38 @@ class JobTest : public ::testing::Test {
     initJQuery();
   }
 
-  std::string resultBytes(const std::string& name) const {
+  std::string resultBytes(const std::string& name) {
     auto bytes = base::readFile(base::workPath(work_.work(), name + ".tmp"));
     return bytes ? *bytes : std::string("(no result file)");
   }
 
-  Pairs resultPairs(const std::string& name) const {
+  Pairs resultPairs(const std::string& name) {
     Pairs pairs;
     auto json = nlohmann::ordered_json::parse(resultBytes(name));
     for (const auto& pair : json) {
-      EXPECT_EQ(pair.size(), 2u);
       EXPECT_EQ(pair.begin().key(), "origin_html");
       pairs.emplace_back(pair["origin_html"].get<std::string>(), pair["html"].get<std::string>());
     }
     return pairs;
+  }
+
+  // The positions of the pairs that carry `mark` ("unchecked", "stopped") as "1".
+  std::vector<size_t> marked(const std::string& name, const std::string& mark) {
+    std::vector<size_t> positions;
+    auto json = nlohmann::ordered_json::parse(resultBytes(name));
+    for (size_t i = 0; i < json.size(); ++i) {
+      if (!json[i].contains(mark)) continue;
+      EXPECT_EQ(json[i][mark], "1");
+      positions.push_back(i);
+    }
+    return positions;
+  }
+
+  // Short time limits, so that the time-out cases end soon.
+  static void setRequestTimeout(std::chrono::milliseconds limit) {
+    ServiceSettings settings = serviceSettings();
+    settings.requestTimeout = limit;
+    setServiceSettings(settings);
   }
 
   // Waits until the stand-in has logged n speller requests.
@@ -78,23 +99,28 @@ TEST_F(JobTest, EveryTextGetsOnePairInOrderEmptyTextsIncluded) {
   EXPECT_EQ(requests[0].param("passportKey"), kKey);
 }
 
-TEST_F(JobTest, AFailedChunkGivesEscapedFallbackPairsAndItsDiagnostic) {
+TEST_F(JobTest, AFailedChunkGivesUncheckedFallbackPairsAndOneDiagnosticWithItsReason) {
   struct Case {
     std::vector<std::string> args;
     bool checked;  // the second chunk counts as checked
     std::string printed;
+    int tries = 1;  // requests that carried the second chunk
   };
   const Case cases[] = {
-      {{"--only", "2", "--drop-line"}, false, kPieceMismatch},  // k pieces, empty last
-      {{"--only", "2", "--no-trailing-br"}, true, ""},          // k pieces, non-empty last
-      {{"--only", "2", "--bad-body"}, false, "parse error"},
-      {{"--only", "2", "--wrong-callback"}, false, "not wrapped"},
-      {{"--only", "2,3", "--hangup"}, false, ""},  // 3: a retry on a new connection
+      {{"--only", "2", "--drop-line"}, false, "not checked: mismatch: 결과처리 오류1"},
+      {{"--only", "2", "--no-trailing-br"}, true, ""},  // k pieces, non-empty last
+      {{"--only", "2", "--bad-body"}, false, "not checked: unreadable reply: "},
+      {{"--only", "2", "--wrong-callback"}, false, "not checked: unreadable reply: "},
+      {{"--only", "2", "--bad-body", "--status", "503"}, false, "not checked: status 503: "},
+      // Every try of the chunk is hung up on: it is tried once more, after the pause.
+      {{"--match", "x<y", "--hangup"}, false, "not checked: connection: ", 2},
+      {{"--match", "x<y", "--hang"}, false, "not checked: time-out: ", 2},
   };
   const std::vector<std::string> texts = {ownChunk("안되"), "x<y>&\"z'", "안되"};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     Standin standin(c.args);
+    setRequestTimeout(std::chrono::seconds(2));
     ::testing::internal::CaptureStderr();
     runSpellCheck(texts, work_.work(), "doc.srt", kKey);
     std::string printed = ::testing::internal::GetCapturedStderr();
@@ -105,12 +131,149 @@ TEST_F(JobTest, AFailedChunkGivesEscapedFallbackPairsAndItsDiagnostic) {
     Pairs expected = {{ownChunk("안되"), kRed + kPad}};
     expected.insert(expected.end(), second.begin(), second.end());
     EXPECT_EQ(resultPairs("doc.srt"), expected);
+    const std::vector<size_t> unchecked = c.checked ? std::vector<size_t>() : std::vector<size_t>{1, 2};
+    EXPECT_EQ(marked("doc.srt", "unchecked"), unchecked);
+    EXPECT_EQ(marked("doc.srt", "stopped"), std::vector<size_t>{});
     if (c.printed.empty()) {
       EXPECT_EQ(printed, "");
     } else {
-      EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+      EXPECT_EQ(printed.rfind("doc.srt: texts 2 to 3 " + c.printed, 0), 0u) << printed;
       EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     }
+    std::vector<double> tries;
+    for (const auto& r : standin.spellerRequests()) {
+      if (r.param("q").starts_with("x<y")) tries.push_back(r.timeMs);
+    }
+    ASSERT_GE(tries.size(), static_cast<size_t>(c.tries));
+    if (c.tries > 1) {
+      EXPECT_GE(tries.back() - tries.front(), 500.0) << "tried again after the pause";
+    }
+  }
+}
+
+TEST_F(JobTest, AChunkThatTimesOutOnceIsCheckedOnItsSecondTry) {
+  Standin standin({"--only", "2", "--hang"});
+  setRequestTimeout(std::chrono::seconds(2));
+  ::testing::internal::CaptureStderr();
+  runSpellCheck({ownChunk("안되"), "안되"}, work_.work(), "doc.srt", kKey);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{ownChunk("안되"), kRed + kPad}, {"안되", kRed}}));
+  EXPECT_EQ(marked("doc.srt", "unchecked"), std::vector<size_t>{});
+  auto requests = standin.spellerRequests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[1].param("q"), requests[2].param("q"));
+}
+
+TEST_F(JobTest, AfterFiveChunksInARowFailForTheNetworkTheJobStopsAsking) {
+  Standin standin({"--match", "bad", "--hangup"});
+  std::vector<std::string> texts = {ownChunk("안되")};
+  for (int i = 1; i <= 7; ++i) texts.push_back(ownChunk("bad" + std::to_string(i)));
+  ::testing::internal::CaptureStderr();
+  runSpellCheck(texts, work_.work(), "doc.srt", kKey);
+  std::string printed = ::testing::internal::GetCapturedStderr();
+  for (const auto& r : standin.spellerRequests()) {
+    EXPECT_FALSE(r.param("q").starts_with("bad6") || r.param("q").starts_with("bad7"))
+        << "asked after the service stopped answering";
+  }
+  Pairs pairs = resultPairs("doc.srt");
+  ASSERT_EQ(pairs.size(), 8u);
+  EXPECT_EQ(pairs[0].second, kRed + kPad);
+  EXPECT_EQ(pairs[7], std::make_pair(texts[7], texts[7]));
+  EXPECT_EQ(marked("doc.srt", "unchecked"), (std::vector<size_t>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(marked("doc.srt", "stopped"), (std::vector<size_t>{6, 7}));
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 6) << printed;
+  EXPECT_NE(printed.find("doc.srt: the service stopped answering; the texts after text 6 are not checked\n"),
+            std::string::npos)
+      << printed;
+}
+
+TEST_F(JobTest, AnEmptyCorrectionNeverBlanksItsText) {
+  struct Case {
+    std::vector<std::string> args;
+    size_t blanked;  // 1-based; 0 for none
+  };
+  const Case cases[] = {
+      {{"--blank", "2"}, 2},
+      {{"--replace", "안되=안 돼", "--replace", "셋= "}, 4},  // white space inside the mark
+      {{"--replace", "안되=안 돼", "--replace", "셋="}, 4},   // only the mark
+      {{"--blank", "3"}, 0},         // an empty text stays an empty pair
+  };
+  const std::vector<std::string> texts = {"안되", "둘 <b>", "", "셋"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Standin standin(c.args);
+    ::testing::internal::CaptureStderr();
+    runSpellCheck(texts, work_.work(), "doc.srt", kKey);
+    std::string printed = ::testing::internal::GetCapturedStderr();
+    Pairs pairs = resultPairs("doc.srt");
+    ASSERT_EQ(pairs.size(), 4u);
+    EXPECT_EQ(pairs[2], std::make_pair(std::string(), std::string()));
+    if (c.blanked == 0) {
+      EXPECT_EQ(printed, "");
+      EXPECT_EQ(marked("doc.srt", "unchecked"), std::vector<size_t>{});
+      continue;
+    }
+    const std::string& text = texts[c.blanked - 1];
+    std::string escaped = escapeHtml(text);
+    EXPECT_EQ(pairs[c.blanked - 1], std::make_pair(escaped, escaped));
+    EXPECT_EQ(pairs[0], std::make_pair(std::string("안되"), kRed)) << "the rest of the chunk stays";
+    EXPECT_EQ(marked("doc.srt", "unchecked"), std::vector<size_t>{c.blanked - 1});
+    EXPECT_EQ(printed, "doc.srt: text " + std::to_string(c.blanked) +
+                           " not checked: the service's correction is empty, the text is kept\n");
+  }
+}
+
+TEST_F(JobTest, ARecheckChecksOnlyTheUncheckedTextsAndPutsThemInPlace) {
+  const std::vector<std::string> texts = {"안되", ownChunk("bad & 안되"), "끝"};
+  {
+    Standin failing({"--match", "bad", "--bad-body"});
+    ::testing::internal::CaptureStderr();
+    runSpellCheck(texts, work_.work(), "doc.srt", kKey);
+    ::testing::internal::GetCapturedStderr();
+  }
+  ASSERT_EQ(marked("doc.srt", "unchecked"), std::vector<size_t>{1});
+  Standin standin;
+  EXPECT_EQ(startRecheck(work_.work(), "doc.srt", kKey), 1u);
+  while (jobProgress("doc.srt")) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto requests = standin.spellerRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].param("q"), texts[1] + "\r\n");
+  EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{"안되", kRed},
+                                           {"bad &amp; 안되" + kPad, "bad &amp; " + kRed + kPad},
+                                           {"끝", "끝"}}));
+  EXPECT_EQ(marked("doc.srt", "unchecked"), std::vector<size_t>{});
+  EXPECT_EQ(startRecheck(work_.work(), "doc.srt", kKey), 0u) << "nothing left to check";
+  EXPECT_EQ(startRecheck(work_.work(), "missing.srt", kKey), 0u);
+}
+
+TEST_F(JobTest, TwoJobsAtOnceKeepToTwoRequestsASecond) {
+  Standin standin;
+  // As an upload does; it also opens a connection that the jobs reuse.
+  ASSERT_TRUE(getPassportKey());
+  std::vector<std::string> a, b;
+  for (int i = 0; i < 6; ++i) {
+    a.push_back(ownChunk("A" + std::to_string(i)));
+    b.push_back(ownChunk("B" + std::to_string(i)));
+  }
+  std::thread first([&] { runSpellCheck(a, work_.work(), "a.srt", kKey); });
+  std::thread second([&] { runSpellCheck(b, work_.work(), "b.srt", kKey); });
+  first.join();
+  second.join();
+  auto requests = standin.spellerRequests();
+  ASSERT_EQ(requests.size(), 12u);
+  double shortest = 1e9;
+  for (size_t i = 1; i < requests.size(); ++i) {
+    shortest = std::min(shortest, requests[i].timeMs - requests[i - 1].timeMs);
+  }
+  const double span = requests.back().timeMs - requests.front().timeMs;
+  std::printf("two jobs: %zu requests in %.0f ms, %.2f a second, shortest gap %.0f ms\n",
+              requests.size(), span, (requests.size() - 1) / (span / 1000.0), shortest);
+  // A log time also holds the time a request took to reach the stand-in
+  // (a new connection's set-up, a busy machine): allow one gap for that.
+  EXPECT_GE(span, (requests.size() - 2) * static_cast<double>(kRequestPause.count()));
+  for (const char* name : {"a.srt", "b.srt"}) {
+    EXPECT_EQ(marked(name, "unchecked"), std::vector<size_t>{}) << name;
+    EXPECT_EQ(resultPairs(name).size(), 6u) << name;
   }
 }
 
@@ -121,7 +284,9 @@ TEST_F(JobTest, NoCheckedChunkWritesTheEmptyResultMarker) {
     Standin standin(args);
     ::testing::internal::CaptureStderr();
     runSpellCheck({"안되", "둘"}, work_.work(), "doc.srt", kKey);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(kPieceMismatch) + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "doc.srt: texts 1 to 2 not checked: mismatch: " + std::string(kPieceMismatch) +
+                  "\n");
     EXPECT_EQ(resultBytes("doc.srt"), "KAVEL_RESULT_IS_EMPTY");
   }
 }
@@ -143,10 +308,11 @@ TEST_F(JobTest, AnEmptyFirstChunkIsNotSentAndRequestsArePaced) {
 }
 
 TEST_F(JobTest, ARenewalWhileAReplyIsAwaitedStillDecodes) {
-  Standin standin({"--only", "1", "--delay", "700"});
+  Standin standin({"--only", "1", "--hold"});
   std::thread job([this] { runSpellCheck({ownChunk("안되"), "안되"}, work_.work(), "doc.srt", kKey); });
   waitForRequests(standin, 1);
   initJQuery();
+  standin.release();
   job.join();
   auto requests = standin.spellerRequests();
   ASSERT_EQ(requests.size(), 2u);
@@ -155,7 +321,7 @@ TEST_F(JobTest, ARenewalWhileAReplyIsAwaitedStillDecodes) {
 }
 
 TEST_F(JobTest, ASupersededJobStopsAndWritesNothing) {
-  Standin standin({"--only", "1", "--delay", "700"});
+  Standin standin({"--only", "1", "--hold"});
   std::thread old([this] { runSpellCheck({ownChunk("old1"), ownChunk("old2")}, work_.work(), "doc.srt", kKey); });
   waitForRequests(standin, 1);
   auto progress = jobProgress("doc.srt");
@@ -169,53 +335,47 @@ TEST_F(JobTest, ASupersededJobStopsAndWritesNothing) {
   });
   EXPECT_TRUE(ranUnderGuard);
   EXPECT_FALSE(jobProgress("doc.srt")) << "a superseded job shows no progress";
+  standin.release();
   old.join();
   EXPECT_EQ(standin.spellerRequests().size(), 1u) << "the old job sent its next chunk";
   EXPECT_EQ(resultBytes("doc.srt"), "(no result file)");
   EXPECT_FALSE(jobProgress("doc.srt"));
-  for (const auto& entry : std::filesystem::directory_iterator(work_.work())) {
+  for (const auto& entry : std::filesystem::directory_iterator("work")) {
     ADD_FAILURE() << "left behind: " << entry.path();
   }
 }
 
 TEST_F(JobTest, TheNewerUploadsResultSurvivesTheOlderJob) {
-  Standin standin({"--only", "1", "--delay", "900"});
+  Standin standin({"--only", "1", "--hold"});
   std::thread old([this] { runSpellCheck({"old"}, work_.work(), "doc.srt", kKey); });
   waitForRequests(standin, 1);
   supersedeJobs("doc.srt", [this] { base::removeFile(base::workPath(work_.work(), "doc.srt.tmp")); });
-  std::thread newer([this] { runSpellCheck({"new"}, work_.work(), "doc.srt", kKey); });
+  runSpellCheck({"new"}, work_.work(), "doc.srt", kKey);
+  standin.release();  // the older job's reply comes after the newer job's end
   old.join();
-  newer.join();
   EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{"new", "new"}}));
 }
 
-TEST_F(JobTest, ProgressCountsSentChunksWhileTheJobRuns) {
-  Standin standin;
+TEST_F(JobTest, ProgressCountsFinishedChunksWhileTheJobRuns) {
+  Standin standin({"--only", "2", "--hold"});
   std::string name = "progress.srt";
   EXPECT_FALSE(jobProgress(name));
   std::thread job([&] { runSpellCheck({std::string(298, 'a'), "b", ownChunk("c")}, work_.work(), name, kKey); });
-  std::vector<int64_t> seen;
-  for (int i = 0; i < 400; ++i) {
-    if (auto p = jobProgress(name)) {
-      EXPECT_EQ(p->total, 3);
-      if (seen.empty() || seen.back() != p->done) seen.push_back(p->done);
-    } else if (!seen.empty()) {
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  waitForRequests(standin, 2);
+  auto progress = jobProgress(name);
+  ASSERT_TRUE(progress);
+  EXPECT_EQ(progress->done, 1);
+  EXPECT_EQ(progress->total, 3);
+  EXPECT_EQ(progress->failed, 0);
+  EXPECT_EQ(progress->secondsLeft, 1) << "two turns left";
+  standin.release();
   job.join();
   EXPECT_FALSE(jobProgress(name));
-  ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back(), 3);
-  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
 
 TEST_F(JobTest, AVeryLongTextIsCheckedInsteadOfStallingItsRequest) {
   Standin standin;
-  ServiceSettings settings = serviceSettings();
-  settings.requestTimeout = std::chrono::seconds(5);  // a stall fails the chunk in this test
-  setServiceSettings(settings);
+  setRequestTimeout(std::chrono::seconds(5));  // a stall fails the chunk in this test
   auto repeat = [](size_t bytes) {
     std::string text;
     while (text.size() < bytes) text += "긴 자막 안되 ";
@@ -223,9 +383,10 @@ TEST_F(JobTest, AVeryLongTextIsCheckedInsteadOfStallingItsRequest) {
   };
   std::string longText = repeat(100'000);  // a query of about 290 KB
   std::string tooLong = repeat(400'000);   // over libcurl's 1 MiB for a request
-  auto start = std::chrono::steady_clock::now();
+  ::testing::internal::CaptureStderr();
   runSpellCheck({longText, tooLong, "안되"}, work_.work(), "long.srt", kKey);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed.find("time-out"), std::string::npos) << "a request stalled: " << printed;
   Pairs pairs = resultPairs("long.srt");
   ASSERT_EQ(pairs.size(), 3u);
   EXPECT_EQ(pairs[0].first, longText);
@@ -257,7 +418,7 @@ TEST_F(JobTest, TheResultFileAppearsWholeWithMode0644) {
   ASSERT_EQ(::stat(base::workPath(work_.work(), "big.srt.tmp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(work_.work())) ++files;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("work")) ++files;
   EXPECT_EQ(files, 1u) << "no temporary file is left";
 }
 

@@ -176,12 +176,83 @@ std::string escapeHtml(std::string_view text) {
   return out;
 }
 
+std::string unescapeHtml(std::string_view html) {
+  static constexpr std::pair<std::string_view, char> kReferences[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&#34;", '"'}, {"&#39;", '\''}};
+  std::string out;
+  out.reserve(html.size());
+  while (!html.empty()) {
+    bool replaced = false;
+    for (const auto& [reference, c] : kReferences) {
+      if (!html.starts_with(reference)) continue;
+      out += c;
+      html.remove_prefix(reference.size());
+      replaced = true;
+      break;
+    }
+    if (!replaced) {
+      out += html.front();
+      html.remove_prefix(1);
+    }
+  }
+  return out;
+}
+
+spellResult fallbackPair(const std::string& text) {
+  std::string escaped = escapeHtml(text);
+  return {escaped, escaped, !text.empty()};
+}
+
 std::vector<spellResult> fallbackPairs(const std::vector<std::string>& texts) {
   std::vector<spellResult> pairs;
   pairs.reserve(texts.size());
-  for (const std::string& text : texts) {
-    std::string escaped = escapeHtml(text);
-    pairs.push_back({escaped, escaped});
+  for (const std::string& text : texts) pairs.push_back(fallbackPair(text));
+  return pairs;
+}
+
+bool blanksOriginal(std::string_view original, std::string_view html) {
+  if (original.empty() || html == original) return false;
+  while (!html.empty()) {
+    if (html.front() == '<') {
+      size_t end = html.find('>');
+      if (end == std::string_view::npos) return false;
+      html.remove_prefix(end + 1);
+    } else if (html.starts_with("&nbsp;")) {
+      html.remove_prefix(6);
+    } else if (std::string_view(" \t\n\r\f\v").find(html.front()) != std::string_view::npos) {
+      html.remove_prefix(1);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+base::Result<std::vector<spellResult>> readResultPairs(std::string_view bytes) {
+  Json root;
+  try {
+    root = Json::parse(bytes);
+  } catch (const std::exception& e) {
+    return base::fail(base::ErrorCode::kInvalidInput, e.what());
+  }
+  auto notResult = [] { return base::fail(base::ErrorCode::kInvalidInput, "not a result file"); };
+  if (!root.is_array()) return notResult();
+  std::vector<spellResult> pairs;
+  for (const Json& item : root) {
+    if (!item.is_object()) return notResult();
+    auto origin = item.find("origin_html");
+    auto html = item.find("html");
+    if (origin == item.end() || html == item.end() || !origin->is_string() || !html->is_string()) {
+      return notResult();
+    }
+    spellResult pair{origin->get<std::string>(), html->get<std::string>()};
+    auto flag = [&item](const char* key) {
+      auto it = item.find(key);
+      return it != item.end() && it->is_string() && it->get<std::string>() == "1";
+    };
+    pair.unchecked = flag("unchecked");
+    pair.stopped = flag("stopped");
+    pairs.push_back(std::move(pair));
   }
   return pairs;
 }
@@ -194,6 +265,8 @@ std::string resultJson(const std::vector<spellResult>& pairs) {
     base::appendJsonString(out, pairs[i].OriginHTML);
     out += ",\"html\":";
     base::appendJsonString(out, pairs[i].HTML);
+    if (pairs[i].unchecked) out += ",\"unchecked\":\"1\"";
+    if (pairs[i].stopped) out += ",\"stopped\":\"1\"";
     out += '}';
   }
   out += ']';

@@ -29,10 +29,15 @@ struct spellCheckMsg {
   spellCheckMessage Message;
 };
 
-// One pair of the result file.
+// One pair of the result file. A text that was not checked (its chunk
+// failed, or the service gave it an empty correction) keeps itself on both
+// sides and is marked "unchecked":"1"; when the job stopped asking before
+// its chunk, also "stopped":"1".
 struct spellResult {
   std::string OriginHTML;
   std::string HTML;
+  bool unchecked = false;
+  bool stopped = false;
 };
 
 inline constexpr char kEmptyResultMarker[] = "KAVEL_RESULT_IS_EMPTY";
@@ -57,10 +62,26 @@ std::optional<std::vector<spellResult>> pairChunk(std::string_view origin, std::
 // & < > " ' as HTML character references.
 std::string escapeHtml(std::string_view text);
 
-// (text, text) for every text, escaped, so the page shows it unchanged.
+// The inverse of escapeHtml: its five references back to their characters;
+// any other "&" stays as it is.
+std::string unescapeHtml(std::string_view html);
+
+// (text, text), escaped, so the page shows it unchanged; marked unchecked
+// unless the text is empty (there is nothing to check in it).
+spellResult fallbackPair(const std::string& text);
 std::vector<spellResult> fallbackPairs(const std::vector<std::string>& texts);
 
-// [{"origin_html":"...","html":"..."},...] in compact form.
+// Whether a correction would blank its original: the original is not empty
+// and the correction, without its tags, is only white space (ASCII, or
+// "&nbsp;"), and not the original itself.
+bool blanksOriginal(std::string_view original, std::string_view html);
+
+// The pairs of a result file that resultJson wrote. Error: the JSON
+// reader's text, or "not a result file".
+[[nodiscard]] base::Result<std::vector<spellResult>> readResultPairs(std::string_view bytes);
+
+// [{"origin_html":"...","html":"..."},...] in compact form, with
+// ,"unchecked":"1" and ,"stopped":"1" after "html" where they apply.
 std::string resultJson(const std::vector<spellResult>& pairs);
 
 }  // namespace speller

@@ -161,6 +161,52 @@ TEST(FallbackPairs, EscapeTheTextsForTheirPlaceInHtml) {
   EXPECT_EQ(pairs[0].HTML, pairs[0].OriginHTML);
   EXPECT_EQ(pairs[1].OriginHTML, "");
   EXPECT_EQ(pairs[2].HTML, "안되↵요");
+  EXPECT_TRUE(pairs[0].unchecked);
+  EXPECT_FALSE(pairs[1].unchecked) << "an empty text has nothing to check";
+  EXPECT_EQ(unescapeHtml(pairs[0].OriginHTML), "a<b> & \"c\" 'd'");
+  EXPECT_EQ(unescapeHtml("&amp;lt; &nbsp; & &#35;"), "&lt; &nbsp; & &#35;");
+}
+
+TEST(BlanksOriginal, OnlyAnEmptyCorrectionOfANonEmptyText) {
+  struct Case {
+    const char* original;
+    const char* html;
+    bool blanks;
+  };
+  const Case cases[] = {
+      {"나", "", true},
+      {"나", " \t ", true},
+      {"나", "<em class='red_text'></em>", true},
+      {"나", "<em class='red_text'> </em>&nbsp;", true},
+      {"나", "나", false},
+      {"나", "<em class='red_text'>너</em>", false},
+      {"나", "&lt;", false},
+      {"나", "<em", false},  // not markup that closes: text
+      {"", "", false},        // an empty text gives an empty pair
+      {" ", " ", false},      // a blank text that stays as it is
+      {"  ", " ", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.original) + " | " + c.html);
+    EXPECT_EQ(blanksOriginal(c.original, c.html), c.blanks);
+  }
+}
+
+TEST(ResultJson, MarksUncheckedAndStoppedPairsAndReadsBack) {
+  std::vector<spellResult> pairs = {{"a", "b"}, {"c", "c", true}, {"d", "d", true, true}};
+  const std::string json = resultJson(pairs);
+  EXPECT_EQ(json,
+            "[{\"origin_html\":\"a\",\"html\":\"b\"},"
+            "{\"origin_html\":\"c\",\"html\":\"c\",\"unchecked\":\"1\"},"
+            "{\"origin_html\":\"d\",\"html\":\"d\",\"unchecked\":\"1\",\"stopped\":\"1\"}]");
+  auto back = readResultPairs(json);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(resultJson(*back), json);
+  for (const char* bad : {"KAVEL_RESULT_IS_EMPTY", "{}", "[1]", "[{\"html\":\"a\"}]",
+                          "[{\"origin_html\":1,\"html\":\"a\"}]"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(readResultPairs(bad));
+  }
 }
 
 TEST(ResultJson, IsCompactWithTheRequiredEscapes) {

@@ -198,6 +198,8 @@ Standin::~Standin() {
 
 const std::string& Standin::caFile() const { return certificate().cert; }
 
+void Standin::release() const { ::kill(pid_, SIGUSR1); }
+
 std::vector<LoggedRequest> Standin::requests() const {
   std::vector<LoggedRequest> out;
   std::ifstream in(logFile_);

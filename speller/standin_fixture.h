@@ -36,6 +36,8 @@ class Standin {
 
   const std::string& origin() const { return origin_; }
   const std::string& caFile() const;
+  // Lets every request held by --hold so far be answered.
+  void release() const;
   std::vector<LoggedRequest> requests() const;
   std::vector<LoggedRequest> spellerRequests() const;
 

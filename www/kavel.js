@@ -12,6 +12,7 @@ var txtIdArray = null;
 // Every stop of a poll (a result, a give-up, an accepted newWork) moves the
 // generation on; replies of an older generation are dropped on arrival.
 var pollGeneration = 0;
+var lastResultName = null;
 
 var kMaxChecksWithoutProgress = 180;
 var kSecondsPerChunk = 0.5;
@@ -285,6 +286,7 @@ function pollOnce(poll) {
         if (!Array.isArray(parsed.value)) return;
         $("#on-progress-msg").hide();
         stopPoll();
+        lastResultName = poll.resultName;
         buildReviewTable(parsed.value);
         loadCues(poll.resultName);
         announceCheckEnd("맞춤법 검사가 끝났습니다.");
@@ -309,8 +311,8 @@ function pollProgress(poll) {
         if (done >= 0 && total > 0) {
           moved = done > poll.done;
           if (moved) poll.done = done;
-          var seconds = secondsLeft(done, total);
-          showProgress(done, total, seconds);
+          var seconds = secondsLeft(done, total, parsed.value.seconds);
+          showProgress(done, total, seconds, parseInt(parsed.value.failed, 10));
           if (!poll.asked) askAboutLongCheck(poll, seconds);
         }
       }
@@ -323,8 +325,11 @@ function pollProgress(poll) {
     });
 }
 
-function secondsLeft(done, total) {
-  return Math.ceil(Math.max(total - done, 0) * kSecondsPerChunk);
+// The server's estimate, which counts the turns other checks take; else
+// the job's own chunks at its pace.
+function secondsLeft(done, total, serverSeconds) {
+  var left = parseInt(serverSeconds, 10);
+  return left >= 0 ? left : Math.ceil(Math.max(total - done, 0) * kSecondsPerChunk);
 }
 
 // "1시간 12분", "3분 5초", "40초": hours drop the seconds.
@@ -338,11 +343,14 @@ function formatDuration(seconds) {
   return rest + "초";
 }
 
-function showProgress(done, total, seconds) {
+function showProgress(done, total, seconds, failed) {
+  if (!(done >= 0 && total > 0)) return;
   var bar = document.getElementById("check-progress");
   bar.setAttribute("max", String(total));
   bar.setAttribute("value", String(Math.min(done, total)));
-  $("#check-progress-text").text(done + "/" + total + " 묶음 완료 · 약 " + formatDuration(seconds) + " 남음");
+  var text = done + "/" + total + " 묶음 완료 · 약 " + formatDuration(seconds) + " 남음";
+  if (failed > 0) text += " · " + failed + "묶음 검사 실패";
+  $("#check-progress-text").text(text);
 }
 
 // A check longer than this is put to the user once, as soon as its size is known.
@@ -455,7 +463,31 @@ function makeCopyCell(from, to, tooltip) {
 var kCopyOriginTip = "원문을 수정 칸에 복사합니다";
 var kCopyCheckedTip = "교정문을 수정 칸에 복사합니다";
 
+// The records of the review table, kept to mark and re-check unchecked rows.
+var reviewRecords = [];
+
+function isUnchecked(record) {
+  return record !== null && typeof record === "object" && record.unchecked === "1";
+}
+
+// The rows' marks and the lines above the table, from reviewRecords.
+function showUncheckedState() {
+  var count = 0;
+  var stopped = false;
+  for (var i = 0; i < reviewRecords.length; i++) {
+    var unchecked = isUnchecked(reviewRecords[i]);
+    if (unchecked) count += 1;
+    if (unchecked && reviewRecords[i].stopped === "1") stopped = true;
+    $("#sub-mark-" + i).text(unchecked ? "검사하지 못함" : "");
+  }
+  $("#unchecked-text").text("검사하지 못한 줄이 " + count + "개 있습니다.");
+  $("#unchecked-notice").toggle(count > 0);
+  $("#btn-recheck").prop("disabled", false);
+  $("#stopped-notice").toggle(stopped);
+}
+
 function buildReviewTable(records) {
+  reviewRecords = records.slice();
   txtIdArray = [];
   subCnt = 0;
   var tables = document.createDocumentFragment();
@@ -484,7 +516,12 @@ function buildReviewTable(records) {
     cue.className = "cue_label";
     originLabel.insertBefore(cue, originLabel.firstChild);
     body.appendChild(makeRow([originLabel, orig, makeCopyCell(ids.origTxtID, ids.editTxtID, kCopyOriginTip)]));
-    body.appendChild(makeRow([makeCell("sub_td1", "교정문"), checked, makeCopyCell(ids.checkedTxtID, ids.editTxtID, kCopyCheckedTip)]));
+    var checkedLabel = makeCell("sub_td1", "교정문");
+    var mark = document.createElement("div");
+    mark.id = "sub-mark-" + i;
+    mark.className = "unchecked_mark";
+    checkedLabel.appendChild(mark);
+    body.appendChild(makeRow([checkedLabel, checked, makeCopyCell(ids.checkedTxtID, ids.editTxtID, kCopyCheckedTip)]));
     body.appendChild(makeRow([makeCell("sub_td1", "수정"), editCell]));
     table.appendChild(body);
     tables.appendChild(table);
@@ -500,6 +537,7 @@ function buildReviewTable(records) {
     field.addEventListener("keyup", onEditKeyUp);
   }
   setUpReviewTools();
+  showUncheckedState();
 }
 
 // Which subtitle each line is: its number, and its start time where the
@@ -519,6 +557,72 @@ function loadCues(resultName) {
       $("#sub-cue-" + i).text(label);
     }
   });
+}
+
+// The server checks the unchecked texts of the result file again and puts
+// their new pairs in place; the page then updates just those rows. An edit
+// field the user has changed keeps the user's text.
+function recheckUnchecked() {
+  if (!lastResultName) return;
+  var rows = [];
+  for (var i = 0; i < reviewRecords.length; i++) {
+    if (isUnchecked(reviewRecords[i])) rows.push(i);
+  }
+  if (rows.length === 0) return;
+  $("#btn-recheck").prop("disabled", true);
+  request("GET", "/recheck", { resfile: lastResultName }).done(function (text) {
+    var parsed = parseJson(text);
+    var count = parsed.ok && parsed.value !== null && typeof parsed.value === "object" ? parseInt(parsed.value.TXTCNT, 10) : NaN;
+    if (!(count > 0)) {
+      alert("다시 검사하지 못했습니다. 잠시후 다시 시도바랍니다.");
+      $("#btn-recheck").prop("disabled", false);
+      return;
+    }
+    stopPoll();
+    showProgressNotice("검사하지 못한 " + count + "줄을 다시 검사하는 중입니다..");
+    var poll = { generation: pollGeneration, resultName: lastResultName, checks: 0, done: 0 };
+    txtBlockInterval = setInterval(function () { pollRecheck(poll, rows); }, 1000);
+  }).fail(function () {
+    $("#btn-recheck").prop("disabled", false);
+  });
+}
+
+// While the job of the name runs its progress shows; then the result is read.
+function pollRecheck(poll, rows) {
+  request("GET", "/getProgress", { resfile: poll.resultName }).done(function (text) {
+    if (!isCurrent(poll)) return;
+    var parsed = parseJson(text);
+    if (parsed.ok && parsed.value !== null && typeof parsed.value === "object") {
+      var done = parseInt(parsed.value.done, 10);
+      var total = parseInt(parsed.value.total, 10);
+      showProgress(done, total, secondsLeft(done, total, parsed.value.seconds), parseInt(parsed.value.failed, 10));
+      return;
+    }
+    request("GET", "/getResult", { resfile: poll.resultName }).done(function (result) {
+      if (!isCurrent(poll)) return;
+      var records = parseJson(result);
+      if (!records.ok || !Array.isArray(records.value) || records.value.length !== reviewRecords.length) return;
+      stopPoll();
+      $("#on-progress-msg").hide();
+      updateRows(records.value, rows);
+    });
+  });
+}
+
+function updateRows(records, rows) {
+  for (var k = 0; k < rows.length; k++) {
+    var i = rows[k];
+    var record = records[i] !== null && typeof records[i] === "object" ? records[i] : {};
+    var checked = document.getElementById("sub-checked-" + i);
+    var field = document.getElementById("sub-edit-" + i);
+    var untouched = field.value === checked.textContent;
+    $("#sub-orig-" + i).empty().append(sanitizedFragment(record.origin_html));
+    $(checked).empty().append(sanitizedFragment(record.html));
+    if (untouched) field.value = checked.textContent;
+    reviewRecords[i] = records[i];
+  }
+  showUncheckedState();
+  setUpReviewTools();
 }
 
 function copyTxt(from, to) {
@@ -555,6 +659,8 @@ function resetWork() {
   $("#upload-xml-file").val("");
   $("#load-work-file").val("");
   $("#subs-div").empty();
+  reviewRecords = [];
+  showUncheckedState();
   $("#on-progress-msg").hide();
   $("#save-file-div").hide();
   $("#upluad-pre-process").hide();
@@ -831,7 +937,8 @@ function initPage() {
     "#btn-wider": function () { ResetSubWidth(150); },
     "#btn-narrower": function () { ResetSubWidth(-150); },
     "#btn-taller": function () { ResetSubHeight(150); },
-    "#btn-shorter": function () { ResetSubHeight(-150); }
+    "#btn-shorter": function () { ResetSubHeight(-150); },
+    "#btn-recheck": recheckUnchecked
   };
   $.each(clicks, function (selector, handler) {
     $(selector).on("click", function () { handler.call(this); });

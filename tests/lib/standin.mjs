@@ -11,9 +11,12 @@
 // them all. The most used:
 //   --no-key, --search-delay MS          search page faults (the upload gets no key)
 //   --delay MS, --hangup, --status N     slow, dropped or error-status speller replies
+//   --hang, --hold                       no reply ever; no reply until release()
+//   --blank N                            the N-th correction of a chunk comes back empty
 //   --bad-body, --invalid-key, --mismatch, --drop-line, --wrong-callback
 //                                        speller replies that do not check
 //   --only LIST                          the speller faults only for request numbers LIST
+//   --match TEXT                         the speller faults only for chunks holding TEXT
 //   --replace FROM=TO                    the corrections it marks (default 안되=안 돼)
 //   --gzip [--gzip-members N]            gzip replies
 // --port, --cert, --key and --log are set here.
@@ -99,6 +102,10 @@ export async function startStandin({ args = [] } = {}) {
     caFile: cert,
     port,
     logFile,
+    // Lets every request held by --hold so far be answered.
+    release() {
+      child.kill('SIGUSR1');
+    },
     requests() {
       return fs.readFileSync(logFile, 'utf8').split('\n').filter(Boolean)
         .map((l) => JSON.parse(l));

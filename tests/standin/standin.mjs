@@ -33,6 +33,10 @@
 //   --hangup             close the connection without replying to a speller request
 //                        (a client that lost a kept-alive connection this way retries once
 //                        on a new one, which counts as the next request)
+//   --hang               never reply to a speller request (the client runs out of time)
+//   --hold               hold a speller request until the stand-in gets SIGUSR1, which
+//                        releases every request held so far
+//   --blank N            the N-th line (1-based) of "html" comes back empty
 //   --bad-body           speller body is wrapped but is not JSON
 //   --invalid-key        the service's refusal: {"message":{"error":"유효한 키가 아닙니다."}}
 //   --mismatch           "html" has one line fewer than "origin_html"
@@ -41,6 +45,8 @@
 //   --wrong-callback     wrap the reply in another callback name
 //   --only LIST          the speller faults above (and --delay, --status, --hangup) apply only
 //                        to the speller requests with these 1-based numbers, e.g. "2" or "1,3"
+//   --match TEXT         the speller faults apply only to requests whose q holds TEXT
+//                        (every try of that chunk, whatever its number)
 //   --gzip               gzip the replies when accept-encoding names gzip
 //   --gzip-members N     with --gzip: split the body into N gzip members (default 1)
 //   --encoding VALUE     content-encoding to send instead of "gzip" (with --gzip: over a
@@ -67,7 +73,7 @@ function parseArgs(argv) {
     '--no-key': 'noKey', '--hangup': 'hangup', '--bad-body': 'badBody',
     '--invalid-key': 'invalidKey', '--mismatch': 'mismatch', '--drop-line': 'dropLine',
     '--no-trailing-br': 'noTrailingBr', '--wrong-callback': 'wrongCallback', '--gzip': 'gzip',
-    '--bad-gzip': 'badGzip', '--redirect': 'redirect',
+    '--bad-gzip': 'badGzip', '--redirect': 'redirect', '--hang': 'hang', '--hold': 'hold',
   };
   const values = {
     '--port': ['port', Number], '--host': ['host', String], '--cert': ['cert', String],
@@ -75,6 +81,7 @@ function parseArgs(argv) {
     '--search-body': ['searchBody', String], '--search-delay': ['searchDelay', Number],
     '--status': ['status', Number], '--delay': ['delay', Number],
     '--gzip-members': ['gzipMembers', Number], '--encoding': ['encoding', String],
+    '--blank': ['blank', Number], '--match': ['match', String],
   };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
@@ -129,7 +136,8 @@ function spellResult(q, faulty, o) {
   const notag = marked.map((l) => l.replace(/<em class='red_text'>(.*?)<\/em>/g, '$1'));
   const tail = trailing && !faulty.noTrailingBr ? '<br>' : '';
   const join = (arr) => (arr.length ? arr.join('<br>') + tail : '');
-  const html = faulty.mismatch ? marked.slice(0, -1) : marked;
+  let html = faulty.mismatch ? marked.slice(0, -1) : marked;
+  if (faulty.blank) html = html.map((line, i) => (i === faulty.blank - 1 ? '' : line));
   return {
     errata_count: errata, origin_html: join(origin), html: join(html), notag_html: join(notag),
   };
@@ -181,6 +189,12 @@ function main() {
   }
   let requestCount = 0;
   let spellerCount = 0;
+  let held = [];
+  process.on('SIGUSR1', () => {
+    const release = held;
+    held = [];
+    for (const reply of release) reply();
+  });
   const server = https.createServer({
     cert: fs.readFileSync(o.cert), key: fs.readFileSync(o.key), keepAliveTimeout: 10000,
     maxHeaderSize: 1 << 23, // a long text alone makes a long query
@@ -211,15 +225,20 @@ function main() {
         o.searchDelay ?? 0);
     } else if (path === kSpellerPath) {
       const number = ++spellerCount;
-      const faulty = !o.only || o.only.has(number) ? o : {};
+      const chosen = (!o.only || o.only.has(number))
+        && (o.match === undefined || (url.searchParams.get('q') ?? '').includes(o.match));
+      const faulty = chosen ? o : {};
       if (faulty.hangup) {
         req.socket.destroy();
         return;
       }
+      if (faulty.hang) return;
       const body = spellerBody(url.searchParams, faulty, o);
       const reply = () => send(req, res, faulty.status ?? 200,
         'text/javascript; charset=UTF-8', body, o);
-      if (faulty.delay) setTimeout(reply, faulty.delay); else reply();
+      if (faulty.hold) held.push(reply);
+      else if (faulty.delay) setTimeout(reply, faulty.delay);
+      else reply();
     } else if (path === '/') {
       send(req, res, 200, 'text/html; charset=UTF-8', '<!doctype html><title>home</title>', o);
     } else {

@@ -126,3 +126,38 @@ test('a slow reply waits its delay', async () => {
     await standin.stop();
   }
 });
+
+test('--blank empties one correction; --match picks the chunks a fault applies to', async () => {
+  const standin = await startStandin({ args: ['--match', '나', '--blank', '2'] });
+  try {
+    const hit = result(await get(standin, spellPath('가\r\n나\r\n다\r\n')));
+    assert.equal(hit.origin_html, '가<br>나<br>다<br>');
+    assert.equal(hit.html, '가<br><br>다<br>');
+    const missed = result(await get(standin, spellPath('가\r\n라\r\n')));
+    assert.equal(missed.html, '가<br>라<br>', 'a chunk without the text is not faulty');
+  } finally {
+    await standin.stop();
+  }
+});
+
+test('--hold answers only after release(); --hang never answers', async () => {
+  const held = await startStandin({ args: ['--hold'] });
+  const hung = await startStandin({ args: ['--hang'] });
+  try {
+    let answered = false;
+    const reply = get(held, spellPath('가\r\n')).then((r) => { answered = true; return r; });
+    while (held.requests().length === 0) await new Promise((r) => setTimeout(r, 10));
+    await new Promise((r) => setTimeout(r, 100));
+    assert.equal(answered, false, 'held until released');
+    held.release();
+    assert.equal(result(await reply).origin_html, '가<br>');
+
+    const silent = await Promise.race([
+      get(hung, spellPath('가\r\n')).then(() => 'answered', () => 'failed'),
+      new Promise((r) => setTimeout(() => r('silent'), 300)),
+    ]);
+    assert.equal(silent, 'silent');
+  } finally {
+    await Promise.all([held.stop(), hung.stop()]);
+  }
+});
