@@ -21,5 +21,6 @@ void getResFile(const Context&, const httplib::Request&, httplib::Response&);
 void uploadXML(const Context&, const httplib::Request&, httplib::Response&);
 void saveData(const Context&, const httplib::Request&, httplib::Response&);
 void getCues(const Context&, const httplib::Request&, httplib::Response&);
+void cancelCheck(const Context&, const httplib::Request&, httplib::Response&);
 
 }  // namespace server

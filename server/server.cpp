@@ -22,7 +22,7 @@ struct Route {
 
 // Matched exactly on the decoded path, whatever the method. "/getResFile/" is
 // matched as a prefix before these. The acting ones are listed in guard.h.
-constexpr std::array<Route, 9> kRoutes = {{
+constexpr std::array<Route, 10> kRoutes = {{
     {"/getVer", getVersion},
     {"/saveData", saveData},
     {"/shutdown", shutdownServ},
@@ -30,6 +30,7 @@ constexpr std::array<Route, 9> kRoutes = {{
     {"/getProgress", getProgress},
     {"/getCues", getCues},
     {"/recheck", recheck},
+    {"/cancelCheck", cancelCheck},
     {"/uploadXML", uploadXML},
     {"/checkAlive", checkAlive},
 }};

@@ -393,7 +393,7 @@ function onPageHide() {
     method: "POST",
     keepalive: true,
     headers: { "X-Requested-With": "XMLHttpRequest" },
-    body: new URLSearchParams({ resfile: runningCheck })
+    body: new URLSearchParams({ resfile: runningCheck, leaving: "1" })
   }).catch(function () {});
 }
 
