@@ -33,6 +33,11 @@ constexpr std::string_view kAtLine = " at line ";
 
 }  // namespace
 
+bool holdsNoText(const base::Error& error) {
+  return error.message == "empty file" || error.message == "data is empty" ||
+         error.message == "no eligible texts";
+}
+
 std::string readingReason(const base::Error& error) {
   const std::string_view message = error.message;
   for (const auto& reason : kReasons) {

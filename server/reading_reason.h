@@ -12,4 +12,9 @@ namespace server {
 
 std::string readingReason(const base::Error& error);
 
+// Whether the error only says that the document holds no text to check (an
+// empty file, a document without subtitles or without eligible texts):
+// that is no reading fault.
+bool holdsNoText(const base::Error& error);
+
 }  // namespace server

@@ -23,5 +23,12 @@ TEST(ReadingReason, SaysInKoreanWhyADocumentDidNotRead) {
   }
 }
 
+TEST(ReadingReason, AnEmptyDocumentIsNoReadingFault) {
+  for (const char* message : {"empty file", "data is empty", "no eligible texts"}) {
+    EXPECT_TRUE(holdsNoText(base::Error{base::ErrorCode::kInvalidInput, message})) << message;
+  }
+  EXPECT_FALSE(holdsNoText(base::Error{base::ErrorCode::kInvalidInput, "time info read error"}));
+}
+
 }  // namespace
 }  // namespace server

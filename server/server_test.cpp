@@ -191,6 +191,9 @@ TEST(GuardTest, ActingEndpointsAnswerOnlyScriptRequests) {
   expectReply(c, {"/getResult?resfile=a.srt", 200, "text/plain; charset=utf-8", "x"});
   expectReply(c, {"/getVer", 200, "text/plain; charset=utf-8", R"({"ver":"1.6"})"});
 
+  // With the header a cancel answers whether it found a job.
+  expectReply(c, {"/cancelCheck?resfile=a.srt.tmp", 200, "text/plain; charset=utf-8", R"({"cancelled":"0"})"},
+              {{"X-Requested-With", "XMLHttpRequest"}});
   expectReply(c, {"/shutdown", 200, "", ""}, {{"X-Requested-With", "XMLHttpRequest"}});
   for (int i = 0; i < 100 && shutdowns == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(shutdowns, 1);
@@ -428,7 +431,8 @@ TEST(UploadTest, ADocumentThatCannotBeCheckedFetchesNoKeyAndSaysWhy) {
       {"an SRT sent as Premiere", "1\n00:00:01,000 --> 00:00:02,000\nhi\n", "app", R"({"KIND":"srt","TXTCNT":"0"})"},
       {"an SRT cut short before its time line", "7\r\n", "srt",
        R"({"ERROR":"SRT 자막의 번호 다음 줄에서 시간 정보를 읽을 수 없습니다.","TXTCNT":"0"})"},
-      {"an empty file", "", "srt", R"({"ERROR":"빈 파일입니다.","TXTCNT":"0"})"},
+      {"an empty file", "", "srt", R"({"TXTCNT":"0"})"},
+      {"an SRT of blank lines", "\r\n\r\n", "srt", R"({"TXTCNT":"0"})"},
       {"an SMI without texts", "<SAMI><BODY><SYNC Start=0><P>&nbsp;\r\n</BODY></SAMI>", "smi", R"({"TXTCNT":"0"})"},
   };
   for (const auto& t : cases) {

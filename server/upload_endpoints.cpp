@@ -95,6 +95,7 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
   auto upload = receiveUpload(ctx, name);
   if (!upload) return replyFailure(res, "/uploadXML", name, upload.error(), countReply(0));
   auto unreadable = [&](const base::Error& error) {
+    if (holdsNoText(error)) return replyFailure(res, "/uploadXML", name, error, countReply(0));
     replyFailure(res, "/uploadXML", name, error,
                  base::writeJsonMap({{"ERROR", readingReason(error)}, {"TXTCNT", "0"}}));
   };
@@ -107,12 +108,7 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
                         base::writeJsonMap({{"KIND", std::string(found)}, {"TXTCNT", "0"}}));
   }
   auto texts = checkableTexts(*upload->kind, *text);
-  if (!texts) {
-    if (texts.error().code == base::ErrorCode::kNotFound) {
-      return replyFailure(res, "/uploadXML", name, texts.error(), countReply(0));
-    }
-    return unreadable(texts.error());
-  }
+  if (!texts) return unreadable(texts.error());
   *text = std::string();
   speller::initJQuery();
   auto key = speller::getPassportKey();

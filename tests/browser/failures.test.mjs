@@ -37,6 +37,13 @@ const cases = [
     message: '맞춤법 검사를할 데이터가 존재하지 않습니다. 올바른 파일인지 확인바랍니다.',
   },
   {
+    what: 'a document that does not read',
+    standin: [],
+    type: 'smi',
+    file: ['broken.smi', '<SAMI>\r\n<BODY>\r\n<SYNC Start=0><P>안되요\r\n'],
+    message: '파일을 읽을 수 없습니다: SMI 자막에 </BODY> 태그가 없습니다.',
+  },
+  {
     what: 'the portal without a passport key (an empty reply)',
     standin: ['--no-key'],
     file: ['nokey.srt', srtOf(['안되요'])],
@@ -55,7 +62,7 @@ for (const c of cases) {
   test(`${c.what} says so and leaves the page ready, without asking`, async () => {
     await withKavel(c.standin, async (kavel) => {
       const { page, dialogs, errors } = await openWorkPage(env.browser, kavel.url);
-      await upload(page, 'srt', writeFixture(...c.file));
+      await upload(page, c.type ?? 'srt', writeFixture(...c.file));
       await waitForMessage(dialogs, c.message);
       await assertReady(page, c.message);
       assert.deepEqual(dialogs.messages, [c.message]);
@@ -63,7 +70,7 @@ for (const c of cases) {
 
       // The next upload starts afresh: the old failure goes away.
       dialogs.clear();
-      await upload(page, 'srt', writeFixture(...c.file));
+      await upload(page, c.type ?? 'srt', writeFixture(...c.file));
       await waitForMessage(dialogs, c.message);
       assert.deepEqual(dialogs.messages, [c.message]);
       assert.deepEqual(errors, []);
