@@ -41,6 +41,9 @@ test('the counter names each kind, the switch hides uncorrected lines, the copy 
     records.flatMap(() => ['원문을 수정 칸에 복사합니다', '교정문을 수정 칸에 복사합니다']));
 
   assert.deepEqual(await visibleLines(page), [0, 1, 2, 3, 4, 5]);
+  // The labels name each line's subtitle (srtOf gives one a second).
+  await page.waitForFunction(() => document.getElementById('sub-cue-5').textContent !== '');
+  assert.equal(await page.textContent('#sub-cue-4'), '5번 · 00:00:04,000');
   await page.getByText('교정된 줄만 보기').click();
   assert.deepEqual(await visibleLines(page), [1, 3, 4]);
   await page.screenshot({ path: join(artifactsDir(), 'review-filter.png') });
