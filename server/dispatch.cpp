@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "documents/cues.h"
 #include "documents/finalcut.h"
 #include "documents/premiere.h"
 #include "documents/savers.h"
@@ -14,11 +15,13 @@ namespace {
 
 constexpr std::array kKinds = {
     DocumentKind{"app", documents::premiereDocumentTexts, documents::savePremiereData,
-                 "%s_checked.xml"},
+                 "%s_checked.xml", documents::premiereCues},
     DocumentKind{"fcp", documents::finalcutDocumentTexts, documents::saveFinalcutData,
-                 "%s_checked.fcpxml"},
-    DocumentKind{"smi", documents::smiEligibleTexts, documents::saveSmiSUBData, "%s_checked.smi"},
-    DocumentKind{"srt", documents::srtEligibleTexts, documents::saveSrtSUBData, "%s_checked.srt"},
+                 "%s_checked.fcpxml", documents::finalcutCues},
+    DocumentKind{"smi", documents::smiEligibleTexts, documents::saveSmiSUBData, "%s_checked.smi",
+                 documents::smiCues},
+    DocumentKind{"srt", documents::srtEligibleTexts, documents::saveSrtSUBData, "%s_checked.srt",
+                 documents::srtCues},
 };
 
 }  // namespace
@@ -36,14 +39,18 @@ std::string outputName(const DocumentKind& kind, std::string_view base) {
   return name;
 }
 
-base::Result<int> startCheck(const DocumentKind& kind, std::string_view utf8Text,
-                             const std::string& workDir, const std::string& uploadName,
-                             const std::string& passportKey) {
+base::Result<std::vector<std::string>> checkableTexts(const DocumentKind& kind,
+                                                      std::string_view utf8Text) {
   auto texts = kind.eligibleTexts(utf8Text);
   if (!texts) return std::unexpected(texts.error());
-  if (texts->empty()) return base::fail(base::ErrorCode::kInvalidInput, "no eligible texts");
-  const int count = static_cast<int>(texts->size());
-  speller::startSpellCheck(std::move(*texts), workDir, uploadName, passportKey);
+  if (texts->empty()) return base::fail(base::ErrorCode::kNotFound, "no eligible texts");
+  return texts;
+}
+
+int startCheck(std::vector<std::string> texts, const std::string& workDir,
+               const std::string& uploadName, const std::string& passportKey) {
+  const int count = static_cast<int>(texts.size());
+  speller::startSpellCheck(std::move(texts), workDir, uploadName, passportKey);
   return count;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "documents/cues.h"
 
 namespace server {
 
@@ -21,11 +22,15 @@ using Saver = base::Result<void> (*)(const std::string& workDir, std::string_vie
                                      const std::string& uploadName,
                                      const std::string& outputName);
 
+// Which subtitle each eligible text is, in the same order (documents/cues.h).
+using Cues = base::Result<std::vector<documents::Cue>> (*)(std::string_view utf8Text);
+
 struct DocumentKind {
   std::string_view workType;
   EligibleTexts eligibleTexts;
   Saver save;
   std::string_view outputFormat;  // "%s_checked.srt": the base replaces %s
+  Cues cues;
 };
 
 // nullptr when the work type selects no document kind.
@@ -34,14 +39,15 @@ const DocumentKind* findDocumentKind(std::string_view workType);
 // The output name for a base.
 std::string outputName(const DocumentKind& kind, std::string_view base);
 
-// The upload procedure of every kind: takes the document's eligible texts,
-// starts the check job for them on a thread of its own and returns their
-// number. Errors: the kind's reading error, or "no eligible texts"; then no
-// job starts.
-[[nodiscard]] base::Result<int> startCheck(const DocumentKind& kind, std::string_view utf8Text,
-                                           const std::string& workDir,
-                                           const std::string& uploadName,
-                                           const std::string& passportKey);
+// The texts an upload would send: the document's eligible texts. Errors: the
+// kind's reading error, or "no eligible texts" (kNotFound).
+[[nodiscard]] base::Result<std::vector<std::string>> checkableTexts(const DocumentKind& kind,
+                                                                  std::string_view utf8Text);
+
+// Starts the check job for the texts on a thread of its own and returns their
+// number.
+int startCheck(std::vector<std::string> texts, const std::string& workDir,
+               const std::string& uploadName, const std::string& passportKey);
 
 // {"result":"OK","filename":outputName}
 std::map<std::string, std::string> saveOkReply(const std::string& outputName);

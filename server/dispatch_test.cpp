@@ -32,12 +32,12 @@ TEST(DispatchTest, WorkTypesAreExactAndNameTheOutput) {
 TEST(DispatchTest, AnUploadThatGivesNoTextsStartsNoJobAndSaysWhy) {
   const DocumentKind* srt = findDocumentKind("srt");
   ASSERT_NE(srt, nullptr);
-  auto unreadable = startCheck(*srt, "1", "/nonexistent", "x.srt", "key");
+  auto unreadable = checkableTexts(*srt, "1");
   ASSERT_FALSE(unreadable);
   EXPECT_EQ(unreadable.error().message, "time info read error");
   const DocumentKind* smi = findDocumentKind("smi");
   ASSERT_NE(smi, nullptr);
-  auto none = startCheck(*smi, "<BODY>no blocks</BODY>", "/nonexistent", "x.smi", "key");
+  auto none = checkableTexts(*smi, "<BODY>no blocks</BODY>");
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().message, "no eligible texts");
 }

@@ -20,5 +20,7 @@ void recheck(const Context&, const httplib::Request&, httplib::Response&);
 void getResFile(const Context&, const httplib::Request&, httplib::Response&);
 void uploadXML(const Context&, const httplib::Request&, httplib::Response&);
 void saveData(const Context&, const httplib::Request&, httplib::Response&);
+void getCues(const Context&, const httplib::Request&, httplib::Response&);
+void cancelCheck(const Context&, const httplib::Request&, httplib::Response&);
 
 }  // namespace server

@@ -191,6 +191,9 @@ TEST(GuardTest, ActingEndpointsAnswerOnlyScriptRequests) {
   expectReply(c, {"/getResult?resfile=a.srt", 200, "text/plain; charset=utf-8", "x"});
   expectReply(c, {"/getVer", 200, "text/plain; charset=utf-8", R"({"ver":"1.6"})"});
 
+  // With the header a cancel answers whether it found a job.
+  expectReply(c, {"/cancelCheck?resfile=a.srt.tmp", 200, "text/plain; charset=utf-8", R"({"cancelled":"0"})"},
+              {{"X-Requested-With", "XMLHttpRequest"}});
   expectReply(c, {"/shutdown", 200, "", ""}, {{"X-Requested-With", "XMLHttpRequest"}});
   for (int i = 0; i < 100 && shutdowns == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(shutdowns, 1);
@@ -428,6 +431,60 @@ TEST(ServerTest, KeepsAConnectionOpenForManyRequests) {
     EXPECT_EQ(res->get_header_value("Connection"), "");
   }
   EXPECT_EQ(connections, 1);
+}
+
+// None of these needs the service: each answers (the service is unreachable)
+// and nothing is stored.
+TEST(UploadTest, ADocumentThatCannotBeCheckedFetchesNoKeyAndSaysWhy) {
+  useUnreachableService();
+  TestServer s;
+  auto c = s.client();
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* workType;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"an SMI sent as SRT", "<SAMI><BODY><SYNC Start=0><P>hi\r\n</BODY></SAMI>", "srt",
+       R"({"KIND":"smi","TXTCNT":"0"})"},
+      {"an SRT sent as Premiere", "1\n00:00:01,000 --> 00:00:02,000\nhi\n", "app", R"({"KIND":"srt","TXTCNT":"0"})"},
+      {"an SRT cut short before its time line", "7\r\n", "srt",
+       R"({"ERROR":"SRT 자막의 번호 다음 줄에서 시간 정보를 읽을 수 없습니다.","TXTCNT":"0"})"},
+      {"an empty file", "", "srt", R"({"TXTCNT":"0"})"},
+      {"an SRT of blank lines", "\r\n\r\n", "srt", R"({"TXTCNT":"0"})"},
+      {"an SMI without texts", "<SAMI><BODY><SYNC Start=0><P>&nbsp;\r\n</BODY></SAMI>", "smi", R"({"TXTCNT":"0"})"},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.what);
+    const httplib::MultipartFormDataItems form = {
+        {"uploadFile", t.content, "movie.x", "application/octet-stream"},
+        {"workType", t.workType, "", ""},
+    };
+    auto res = c.Post("/uploadXML", form);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, t.reply);
+    EXPECT_TRUE(std::filesystem::is_empty(s.work()));
+  }
+}
+
+TEST(CuesTest, NameEachResultLineOfTheStoredUpload) {
+  TestServer s;
+  std::ofstream(s.work() / "movie.srt") << "3\r\n00:00:01,500 --> 00:00:02,000\r\nhi\r\n\r\n4\r\n00:01:00,000 --> 00:01:01,000\r\nho\r\n";
+  std::ofstream(s.work() / "movie.smi") << "<SAMI><BODY><SYNC Start=1500><P>hi\r\n</BODY></SAMI>";
+  auto c = s.client();
+  const Expected cases[] = {
+      {"/getCues?resfile=movie.srt.tmp", 200, "text/plain; charset=utf-8",
+       R"([{"no":"3","start":"00:00:01,500"},{"no":"4","start":"00:01:00,000"}])"},
+      {"/getCues?resfile=movie.srt.tmp&workType=srt", 200, "text/plain; charset=utf-8",
+       R"([{"no":"3","start":"00:00:01,500"},{"no":"4","start":"00:01:00,000"}])"},
+      {"/getCues?resfile=movie.smi.tmp", 200, "text/plain; charset=utf-8", R"([{"no":"1","start":"1500ms"}])"},
+      {"/getCues?resfile=movie.srt.tmp&workType=smi", 200, "", ""},
+      {"/getCues?resfile=movie.srt", 200, "", ""},
+      {"/getCues?resfile=other.srt.tmp", 200, "", ""},
+  };
+  for (const auto& e : cases) expectReply(c, e);
 }
 
 }  // namespace

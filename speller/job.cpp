@@ -28,6 +28,7 @@ struct Attempt {
   std::string reason;    // otherwise why not, in a word or two
   std::string detail;    // and the error's own text
   bool network = false;  // a time-out or a lost connection: worth one more try
+  bool cancelled = false;  // the job was cancelled before the request left
 };
 
 Attempt askService(const Chunk& chunk, const std::string& passportKey) {
@@ -60,10 +61,15 @@ Attempt askService(const Chunk& chunk, const std::string& passportKey) {
 }
 
 // One request in the job's turn, followed by the pause; nullopt when the job
-// was superseded before or after it.
+// was superseded before or after it, and no request when it was cancelled.
 std::optional<Attempt> sendInTurn(const Chunk& chunk, const std::string& passportKey,
                                   JobTicket& ticket) {
   if (!ticket.takeTurn()) return std::nullopt;
+  if (ticket.cancelled()) {
+    Attempt none;
+    none.cancelled = true;
+    return none;
+  }
   Attempt attempt = askService(chunk, passportKey);
   if (!ticket.pause(kRequestPause)) return std::nullopt;
   return attempt;
@@ -105,10 +111,17 @@ void spellCheckProc(ChunkMap chunks, std::string workDir, std::string uploadName
   std::vector<spellResult> pairs;
   bool anyChecked = false;
   bool superseded = false;
+  bool cancelled = false;
   int networkFailures = 0;  // chunks in a row
   for (const auto& [number, chunk] : chunks) {
     if (chunk.texts.empty()) continue;
     const size_t first = pairs.size();
+    if (!cancelled && ticket->cancelled()) cancelled = true;
+    if (cancelled) {
+      std::vector<spellResult> rest = fallbackPairs(chunk.texts);
+      pairs.insert(pairs.end(), rest.begin(), rest.end());
+      continue;
+    }
     if (networkFailures >= kMaxNetworkFailures) {
       for (const std::string& text : chunk.texts) {
         spellResult pair = fallbackPair(text);
@@ -123,6 +136,13 @@ void spellCheckProc(ChunkMap chunks, std::string workDir, std::string uploadName
     if (!attempt) {
       superseded = true;
       break;
+    }
+    if (attempt->cancelled) {
+      cancelled = true;
+      std::vector<spellResult> rest = fallbackPairs(chunk.texts);
+      pairs.insert(pairs.end(), rest.begin(), rest.end());
+      printLine(uploadName + ": cancelled; " + textRange(first, pairs.size() - first) + " and after are not checked");
+      continue;
     }
     ticket->chunkDone(!attempt->pairs);
     if (attempt->pairs) {
@@ -150,7 +170,9 @@ void spellCheckProc(ChunkMap chunks, std::string workDir, std::string uploadName
     anyChecked = true;  // the earlier result had pairs, and keeps them
   }
   if (!superseded) {
-    std::string bytes = anyChecked ? resultJson(pairs) : std::string(kEmptyResultMarker);
+    // A cancelled check keeps its pairs whatever they are, so that the table
+    // and saving still work.
+    std::string bytes = anyChecked || cancelled ? resultJson(pairs) : std::string(kEmptyResultMarker);
     pairs = {};
     ticket->finish([&] {
       // A failed write leaves no result file; the page gives up at its limit.

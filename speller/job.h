@@ -13,8 +13,11 @@
 // correction that would blank a non-empty text is not taken: that text alone
 // keeps itself, unchecked, with a diagnostic line.
 //
-// When no chunk was checked the result file is the marker
-// "KAVEL_RESULT_IS_EMPTY". The file is written to a temporary name and
+// A cancelled job (job_registry.h) sends nothing more, and its result holds
+// what was checked with the rest of its texts as unchecked pairs.
+//
+// When no chunk was checked (and the job was not cancelled) the result file
+// is the marker "KAVEL_RESULT_IS_EMPTY". The file is written to a temporary name and
 // renamed into place (mode 0644), so readers never see half of it; a job
 // superseded by a newer upload of its name (job_registry.h) stops before its
 // next request and writes nothing.

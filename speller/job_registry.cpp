@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "speller/job_pace.h"
@@ -53,6 +54,10 @@ struct JobTicket::Impl {
   std::mutex pauseMutex;
   std::condition_variable wake;
   bool superseded = false;  // guarded by pauseMutex
+  bool cancelled = false;   // guarded by pauseMutex
+  // A cancel waiting for its grace to pass, and when it was made; guarded by pauseMutex.
+  std::optional<std::chrono::steady_clock::time_point> cancelAt;
+  std::chrono::steady_clock::time_point cancelMade;
   bool registered = true;   // guarded by Registry::mutex
 };
 
@@ -93,13 +98,41 @@ void JobTicket::markSuperseded() {
   portalPace().wake();
 }
 
+bool JobTicket::cancelled() const {
+  std::lock_guard lock(impl_->pauseMutex);
+  return impl_->cancelled || (impl_->cancelAt && std::chrono::steady_clock::now() >= *impl_->cancelAt);
+}
+
+void JobTicket::markCancelled(std::chrono::milliseconds grace) {
+  {
+    std::lock_guard lock(impl_->pauseMutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (grace.count() <= 0) {
+      impl_->cancelled = true;
+    } else if (!impl_->cancelAt) {
+      impl_->cancelAt = now + grace;
+      impl_->cancelMade = now;
+    }
+  }
+  impl_->wake.notify_all();
+  portalPace().wake();
+}
+
+void JobTicket::noteAsked() {
+  std::lock_guard lock(impl_->pauseMutex);
+  if (!impl_->cancelAt || impl_->cancelled) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= *impl_->cancelAt || now - impl_->cancelMade < kLeavingEcho) return;
+  impl_->cancelAt.reset();
+}
+
 void JobTicket::chunkDone(bool failed) {
   if (failed) impl_->failed.fetch_add(1);
   impl_->done.fetch_add(1);
 }
 
 bool JobTicket::takeTurn() {
-  return portalPace().take([this] { return superseded(); });
+  return portalPace().take([this] { return superseded() || cancelled(); }) && !superseded();
 }
 
 Progress JobTicket::progress() const {
@@ -112,7 +145,8 @@ Progress JobTicket::progress() const {
 
 bool JobTicket::pause(std::chrono::milliseconds duration) {
   std::unique_lock lock(impl_->pauseMutex);
-  return !impl_->wake.wait_for(lock, duration, [this] { return impl_->superseded; });
+  impl_->wake.wait_for(lock, duration, [this] { return impl_->superseded || impl_->cancelled; });
+  return !impl_->superseded;
 }
 
 bool JobTicket::finish(const std::function<void()>& write) {
@@ -142,6 +176,29 @@ void supersedeJobs(const std::string& uploadName, const std::function<void()>& u
   }
   std::lock_guard lock(r.mutex);
   releaseLocked(uploadName, entry);
+}
+
+bool cancelJob(const std::string& uploadName, std::chrono::milliseconds grace) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.names.find(uploadName);
+  if (it == r.names.end()) return false;
+  JobTicket* newest = nullptr;
+  for (JobTicket* job : it->second->jobs) {
+    if (job->superseded()) continue;
+    if (newest == nullptr || job->sequence() > newest->sequence()) newest = job;
+  }
+  if (newest == nullptr) return false;
+  newest->markCancelled(grace);
+  return true;
+}
+
+void noteJobAsked(const std::string& uploadName) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.names.find(uploadName);
+  if (it == r.names.end()) return;
+  for (JobTicket* job : it->second->jobs) job->noteAsked();
 }
 
 std::optional<Progress> jobProgress(const std::string& uploadName) {

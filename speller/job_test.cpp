@@ -345,6 +345,48 @@ TEST_F(JobTest, ASupersededJobStopsAndWritesNothing) {
   }
 }
 
+TEST_F(JobTest, ACancelledJobSendsNothingMoreAndKeepsWhatItChecked) {
+  Standin standin({"--only", "1", "--hold"});
+  std::thread job([this] { runSpellCheck({ownChunk("안되"), ownChunk("b"), "c"}, work_.work(), "doc.srt", kKey); });
+  waitForRequests(standin, 1);
+  EXPECT_TRUE(cancelJob("doc.srt", std::chrono::milliseconds(0)));
+  EXPECT_FALSE(cancelJob("other.srt", std::chrono::milliseconds(0)));
+  standin.release();
+  job.join();
+  EXPECT_EQ(standin.spellerRequests().size(), 1u);
+  EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{ownChunk("안되"), kRed + kPad}, {ownChunk("b"), ownChunk("b")}, {"c", "c"}}));
+  EXPECT_EQ(marked("doc.srt", "unchecked"), (std::vector<size_t>{1, 2}));
+  EXPECT_EQ(marked("doc.srt", "stopped"), (std::vector<size_t>{})) << "the service did not stop: the user did";
+}
+
+// A page that is being left cancels with a grace: an ask after the leaving
+// page's own echo keeps the job; without one the cancel takes effect.
+TEST_F(JobTest, ACancelWithAGraceWaitsForAnAsk) {
+  {
+    Standin standin({"--only", "1", "--hold"});
+    std::thread job([this] { runSpellCheck({ownChunk("a"), "b"}, work_.work(), "kept.srt", kKey); });
+    waitForRequests(standin, 1);
+    EXPECT_TRUE(cancelJob("kept.srt", std::chrono::minutes(1)));
+    std::this_thread::sleep_for(kLeavingEcho + std::chrono::milliseconds(100));
+    noteJobAsked("kept.srt");
+    standin.release();
+    job.join();
+    EXPECT_EQ(standin.spellerRequests().size(), 2u);
+    EXPECT_EQ(marked("kept.srt", "unchecked"), (std::vector<size_t>{}));
+  }
+  {
+    Standin standin({"--only", "1", "--hold"});
+    std::thread job([this] { runSpellCheck({ownChunk("a"), "b"}, work_.work(), "left.srt", kKey); });
+    waitForRequests(standin, 1);
+    EXPECT_TRUE(cancelJob("left.srt", std::chrono::milliseconds(200)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    standin.release();
+    job.join();
+    EXPECT_EQ(standin.spellerRequests().size(), 1u);
+    EXPECT_EQ(marked("left.srt", "unchecked"), (std::vector<size_t>{1}));
+  }
+}
+
 TEST_F(JobTest, TheNewerUploadsResultSurvivesTheOlderJob) {
   Standin standin({"--only", "1", "--hold"});
   std::thread old([this] { runSpellCheck({"old"}, work_.work(), "doc.srt", kKey); });

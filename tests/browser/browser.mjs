@@ -105,7 +105,7 @@ const workTypeLabels = { app: '프리미어 XML', fcp: '파이널컷 XML', smi: 
 
 // The radios are drawn by Spectre over a hidden input: click the label.
 export async function chooseWorkType(page, type) {
-  await page.locator('label.form-checkbox', { hasText: workTypeLabels[type] }).click();
+  await page.locator('label.form-radio', { hasText: workTypeLabels[type] }).click();
 }
 
 export async function upload(page, type, file) {

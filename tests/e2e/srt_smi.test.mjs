@@ -127,7 +127,10 @@ test('random bytes under every work type get a well-formed reply and the server 
       const bytes = seed % 2 ? randomBytes(seed, size) : randomDocument(seed, size);
       seed++;
       const uploadReply = await upload(name, bytes, workType);
-      assert.match(uploadReply, /^\{"TXTCNT":"\d+"\}$/, `upload of ${name} as "${workType}"`);
+      // A count, and perhaps the kind found or why the document did not read.
+      const reply = JSON.parse(uploadReply);
+      assert.match(reply.TXTCNT, /^\d+$/, `upload of ${name} as "${workType}"`);
+      assert.deepEqual(Object.keys(reply).filter((k) => !['TXTCNT', 'KIND', 'ERROR'].includes(k)), [], uploadReply);
 
       for (const saveData of ['[]', '[{"idx":0,"value":"고침"}]', randomBytes(seed, 50).toString('latin1')]) {
         const reply = await save(name, saveData, workType);

@@ -164,10 +164,11 @@ for (const [workType, doc] of Object.entries(documents)) {
   }
 }
 
-test('a document of the other XML kind counts 0 and its save replies ERR', async () => {
+test('a document of the other XML kind counts 0, names its kind, and its save replies ERR', async () => {
   for (const [workType, otherType] of [['app', 'fcp'], ['fcp', 'app']]) {
     const name = `other.${documents[workType].ext}`;
-    assert.equal(await upload(name, Buffer.from(documents[otherType].text), workType), '{"TXTCNT":"0"}');
+    assert.equal(await upload(name, Buffer.from(documents[otherType].text), workType),
+      `{"KIND":"${otherType}","TXTCNT":"0"}`);
     assert.equal(await save(name, '[]', workType), '{"result":"ERR"}');
   }
 });
@@ -181,7 +182,9 @@ test('hostile entities are refused at once and the program keeps serving', async
     '<!DOCTYPE xmeml [<!ENTITY x SYSTEM "file:///etc/passwd">]><xmeml><sequence><name>&x;</name></sequence></xmeml>',
   ];
   for (const text of hostile) {
-    assert.equal(await upload('hostile.xml', Buffer.from(text), 'app'), '{"TXTCNT":"0"}');
+    const reply = JSON.parse(await upload('hostile.xml', Buffer.from(text), 'app'));
+    assert.equal(reply.TXTCNT, '0');
+    assert.match(reply.ERROR, /XML/);
     assert.equal(await save('hostile.xml', '[]', 'app'), '{"result":"ERR"}');
   }
   assert.equal((await fetch(ctx.kavel.url + '/checkAlive')).status, 200);
