@@ -3,6 +3,7 @@
 #include <array>
 
 #include "documents/finalcut.h"
+#include "documents/keep_form.h"
 #include "documents/premiere.h"
 #include "documents/savers.h"
 #include "documents/smi.h"
@@ -14,11 +15,13 @@ namespace {
 
 constexpr std::array kKinds = {
     DocumentKind{"app", documents::premiereDocumentTexts, documents::savePremiereData,
-                 "%s_checked.xml"},
+                 "%s_checked.xml", documents::keepPremiereTexts, documents::keepPremiere},
     DocumentKind{"fcp", documents::finalcutDocumentTexts, documents::saveFinalcutData,
-                 "%s_checked.fcpxml"},
-    DocumentKind{"smi", documents::smiEligibleTexts, documents::saveSmiSUBData, "%s_checked.smi"},
-    DocumentKind{"srt", documents::srtEligibleTexts, documents::saveSrtSUBData, "%s_checked.srt"},
+                 "%s_checked.fcpxml", documents::keepFinalcutTexts, documents::keepFinalcut},
+    DocumentKind{"smi", documents::smiEligibleTexts, documents::saveSmiSUBData, "%s_checked.smi",
+                 documents::keepSmiTexts, documents::keepSmi},
+    DocumentKind{"srt", documents::srtEligibleTexts, documents::saveSrtSUBData, "%s_checked.srt",
+                 documents::keepSrtTexts, documents::keepSrt},
 };
 
 }  // namespace
@@ -36,10 +39,10 @@ std::string outputName(const DocumentKind& kind, std::string_view base) {
   return name;
 }
 
-base::Result<int> startCheck(const DocumentKind& kind, std::string_view utf8Text,
-                             const std::string& workDir, const std::string& uploadName,
-                             const std::string& passportKey) {
-  auto texts = kind.eligibleTexts(utf8Text);
+namespace {
+
+base::Result<int> startJob(base::Result<std::vector<std::string>> texts, const std::string& workDir,
+                           const std::string& uploadName, const std::string& passportKey) {
   if (!texts) return std::unexpected(texts.error());
   if (texts->empty()) return base::fail(base::ErrorCode::kInvalidInput, "no eligible texts");
   const int count = static_cast<int>(texts->size());
@@ -47,8 +50,25 @@ base::Result<int> startCheck(const DocumentKind& kind, std::string_view utf8Text
   return count;
 }
 
-std::map<std::string, std::string> saveOkReply(const std::string& outputName) {
-  return {{"filename", outputName}, {"result", "OK"}};
+}  // namespace
+
+base::Result<int> startCheck(const DocumentKind& kind, std::string_view utf8Text,
+                             const std::string& workDir, const std::string& uploadName,
+                             const std::string& passportKey) {
+  return startJob(kind.eligibleTexts(utf8Text), workDir, uploadName, passportKey);
+}
+
+base::Result<int> startKeepCheck(const DocumentKind& kind, std::string_view upload,
+                                 const std::string& workDir, const std::string& uploadName,
+                                 const std::string& passportKey) {
+  return startJob(kind.keepTexts(upload), workDir, uploadName, passportKey);
+}
+
+std::map<std::string, std::string> saveOkReply(const std::string& outputName,
+                                               bool encodingChanged) {
+  std::map<std::string, std::string> reply{{"filename", outputName}, {"result", "OK"}};
+  if (encodingChanged) reply.emplace("encoding", "utf-8");
+  return reply;
 }
 
 std::map<std::string, std::string> saveErrReply() { return {{"result", "ERR"}}; }

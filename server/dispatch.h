@@ -1,6 +1,8 @@
 // The document kinds by work type: the one place where they are registered,
 // and the upload procedure and save replies that every kind shares.
-// The work type is compared as exactly three bytes, case-sensitive.
+// The work type is compared as exactly three bytes, case-sensitive. Each kind
+// has two forms: today's (eligibleTexts, save) and the keep form (keepTexts,
+// keepCopy), which the form field "keep" = "1" chooses on upload and save.
 #pragma once
 
 #include <map>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "documents/savers.h"
 
 namespace server {
 
@@ -20,12 +23,16 @@ using EligibleTexts = base::Result<std::vector<std::string>> (*)(std::string_vie
 using Saver = base::Result<void> (*)(const std::string& workDir, std::string_view saveJson,
                                      const std::string& uploadName,
                                      const std::string& outputName);
+// The keep form's steps on the uploaded bytes themselves (keep_form.h).
+using KeepTexts = base::Result<std::vector<std::string>> (*)(std::string_view upload);
 
 struct DocumentKind {
   std::string_view workType;
   EligibleTexts eligibleTexts;
   Saver save;
   std::string_view outputFormat;  // "%s_checked.srt": the base replaces %s
+  KeepTexts keepTexts;
+  documents::KeepApply keepCopy;
 };
 
 // nullptr when the work type selects no document kind.
@@ -42,9 +49,17 @@ std::string outputName(const DocumentKind& kind, std::string_view base);
                                            const std::string& workDir,
                                            const std::string& uploadName,
                                            const std::string& passportKey);
+// The same in the keep form: the texts come from the uploaded bytes through
+// the kind's keepTexts.
+[[nodiscard]] base::Result<int> startKeepCheck(const DocumentKind& kind, std::string_view upload,
+                                               const std::string& workDir,
+                                               const std::string& uploadName,
+                                               const std::string& passportKey);
 
-// {"result":"OK","filename":outputName}
-std::map<std::string, std::string> saveOkReply(const std::string& outputName);
+// {"result":"OK","filename":outputName}, and "encoding":"utf-8" when a kept
+// copy had to leave the upload's encoding for UTF-8.
+std::map<std::string, std::string> saveOkReply(const std::string& outputName,
+                                               bool encodingChanged = false);
 // {"result":"ERR"}
 std::map<std::string, std::string> saveErrReply();
 

@@ -4,6 +4,7 @@
 #include "base/file_io.h"
 #include "base/json_writer.h"
 #include "documents/decode.h"
+#include "documents/savers.h"
 #include "server/diagnostics.h"
 #include "server/dispatch.h"
 #include "server/endpoints.h"
@@ -55,11 +56,27 @@ base::Result<int> storeAndCheck(const Context& ctx, const std::string& passportK
     moved = std::rename(file->tempPath.c_str(), stored.c_str()) == 0;
   });
   if (!moved) return base::fail(base::ErrorCode::kIo, "cannot store the upload");
-  auto text = documents::getUTF8bufferFile(stored);
+  const bool keep = ctx.form.bodyValue("keep") == "1";
+  auto text = keep ? base::readFile(stored) : documents::getUTF8bufferFile(stored);
   if (!text) return std::unexpected(text.error());
   const DocumentKind* kind = findDocumentKind(ctx.form.bodyValue("workType"));
   if (kind == nullptr) return base::fail(base::ErrorCode::kInvalidInput, "unknown work type");
+  if (keep) return startKeepCheck(*kind, *text, ctx.settings.workDir, *name, passportKey);
   return startCheck(*kind, *text, ctx.settings.workDir, *name, passportKey);
+}
+
+// Writes the checked copy in the form the field "keep" chooses. Its value:
+// whether the copy had to change its encoding (only the keep form does).
+base::Result<bool> saveDocument(const Context& ctx, const DocumentKind& kind,
+                                const std::string& uploadName, const std::string& output) {
+  const std::string saveJson = ctx.form.value("saveData");
+  if (ctx.form.value("keep") == "1") {
+    return documents::saveKeptCopy(ctx.settings.workDir, saveJson, uploadName, output,
+                                   kind.keepCopy);
+  }
+  auto saved = kind.save(ctx.settings.workDir, saveJson, uploadName, output);
+  if (!saved) return std::unexpected(saved.error());
+  return false;
 }
 
 }  // namespace
@@ -104,10 +121,10 @@ void saveData(const Context& ctx, const httplib::Request& req, httplib::Response
                         base::Error{base::ErrorCode::kInvalidInput, "unknown work type"}, "null");
   }
   const std::string output = outputName(*kind, base);
-  auto saved = kind->save(ctx.settings.workDir, ctx.form.value("saveData"), reduced, output);
+  auto saved = saveDocument(ctx, *kind, reduced, output);
   if (saved) {
     res.status = 200;
-    res.set_content(base::writeJsonMap(saveOkReply(output)), kTextType);
+    res.set_content(base::writeJsonMap(saveOkReply(output, *saved)), kTextType);
   } else {
     replyFailure(res, "/saveData", shownName, saved.error(), base::writeJsonMap(saveErrReply()));
   }

@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import {
   openWorkPage, upload, waitForReview, editValues, setUpAll, artifactsDir,
 } from './browser.mjs';
+import { generator as premiereGenerator } from '../lib/documents.mjs';
 
 const mark = '\u21b5';
 const fixtures = mkdtempSync(join(tmpdir(), 'kavel-road-'));
@@ -39,19 +40,7 @@ const smiDocument = [
   '</BODY>', '</SAMI>', '',
 ].join('\r\n');
 
-const generator = (id, value) => `
-        <generatoritem id="${id}">
-          <name>Outline Text</name>
-          <effect>
-            <name>Text</name>
-            <effectid>Text</effectid>
-            <parameter authoringApp="PremierePro">
-              <parameterid>str</parameterid>
-              <name>Text</name>
-              <value>${value}</value>
-            </parameter>
-          </effect>
-        </generatoritem>`;
+const generator = (id, value) => premiereGenerator(id, `<value>${value}</value>`);
 
 const premiereDocument = `<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE xmeml>
@@ -176,6 +165,8 @@ for (const kind of kinds) {
     const file = join(fixtures, kind.fileName);
     writeFileSync(file, kind.content);
     const { page, dialogs, errors, violations } = await openWorkPage(env.browser, env.kavel.url);
+    // The copy written anew (keep.test.mjs walks the road of the kept copy).
+    await page.locator('#keep-form-box label').click();
 
     await upload(page, kind.type, file);
     assert.equal(await page.textContent('#btn-save-res'), kind.saveLabel);
