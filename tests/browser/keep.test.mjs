@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import { encodeEucKr } from '../lib/documents.mjs';
 import { openWorkPage, upload, waitForReview, setUpAll, writeFixture } from './browser.mjs';
 
-const env = setUpAll();
+const env = setUpAll({ standinArgs: [] });
 const mark = '\u21b5';
 const T1 = '00:00:01,000 --> 00:00:02,000';
 const T2 = '00:00:03,000 --> 00:00:04,000';
@@ -18,22 +18,34 @@ const srtToday = `1\r\n${T1}\r\n오늘은 정말<br>둘째 줄\r\n\r\n2\r\n${T2}
 const keepBox = (page) => page.locator('#keep-form-box label');
 const stored = (page) => page.evaluate(() => localStorage.getItem('kavel.keepForm'));
 
-// The value of the form field keep in the page's request to path.
-function keepSent(page, path) {
-  return page.waitForRequest((r) => r.url().includes(path)).then((r) => {
-    const body = r.postDataBuffer()?.toString() ?? '';
-    const multipart = /name="keep"\r\n\r\n([^\r]*)\r\n/.exec(body);
-    if (multipart) return multipart[1];
-    return new URLSearchParams(body).get('keep');
+// Watches the page's next request to path; its value resolves to the form
+// field keep that the request sent. The
+// browser does not hand out a multipart body that holds a file, so the
+// upload's fields are read where the page puts them into its FormData.
+async function keepSent(page, path) {
+  await page.evaluate(() => {
+    window.sentKeep = null;
+    if (FormData.prototype.append.watched) return;
+    const append = FormData.prototype.append;
+    FormData.prototype.append = function (name, value, ...rest) {
+      if (name === 'keep') window.sentKeep = value;
+      return append.call(this, name, value, ...rest);
+    };
+    FormData.prototype.append.watched = true;
   });
+  const request = page.waitForRequest((r) => r.url().includes(path));
+  return {
+    value: request.then((r) =>
+      new URLSearchParams(r.postData() ?? '').get('keep') ?? page.evaluate(() => window.sentKeep)),
+  };
 }
 
 async function saveAndDownload(page) {
-  const sent = keepSent(page, '/saveData');
+  const sent = await keepSent(page, '/saveData');
   const downloading = page.waitForEvent('download');
   await page.click('#btn-save-res');
   const download = await downloading;
-  return { keep: await sent, bytes: readFileSync(await download.path()) };
+  return { keep: await sent.value, bytes: readFileSync(await download.path()) };
 }
 
 test('the checkbox is on by default and the browser remembers it', async () => {
@@ -61,9 +73,9 @@ test('on, the save gives the upload back; a change asks to upload again; off, th
   const { page, dialogs, errors, violations } = await openWorkPage(env.browser, env.kavel.url);
   const file = writeFixture('keep road.srt', srt);
 
-  let sent = keepSent(page, '/uploadXML');
+  let sent = await keepSent(page, '/uploadXML');
   await upload(page, 'srt', file);
-  assert.equal(await sent, '1');
+  assert.equal(await sent.value, '1');
   await waitForReview(page, 2);
   assert.equal(await page.textContent('#sub-orig-0'), `오늘은 정말${mark}둘째 줄`);
   let saved = await saveAndDownload(page);
@@ -89,9 +101,9 @@ test('on, the save gives the upload back; a change asks to upload again; off, th
   assert.equal(await page.isDisabled('#upload-xml-file'), false);
   assert.equal(await page.isVisible('#save-file-div'), false);
 
-  sent = keepSent(page, '/uploadXML');
+  sent = await keepSent(page, '/uploadXML');
   await upload(page, 'srt', file);
-  assert.equal(await sent, '0');
+  assert.equal(await sent.value, '0');
   await waitForReview(page, 2);
   saved = await saveAndDownload(page);
   assert.equal(saved.keep, '0');
