@@ -4,6 +4,7 @@
 
 #include "documents/cues.h"
 #include "documents/finalcut.h"
+#include "documents/keep_form.h"
 #include "documents/premiere.h"
 #include "documents/savers.h"
 #include "documents/smi.h"
@@ -15,13 +16,13 @@ namespace {
 
 constexpr std::array kKinds = {
     DocumentKind{"app", documents::premiereDocumentTexts, documents::savePremiereData,
-                 "%s_checked.xml", documents::premiereCues},
+                 "%s_checked.xml", documents::keepPremiereTexts, documents::keepPremiere, documents::premiereCues},
     DocumentKind{"fcp", documents::finalcutDocumentTexts, documents::saveFinalcutData,
-                 "%s_checked.fcpxml", documents::finalcutCues},
+                 "%s_checked.fcpxml", documents::keepFinalcutTexts, documents::keepFinalcut, documents::finalcutCues},
     DocumentKind{"smi", documents::smiEligibleTexts, documents::saveSmiSUBData, "%s_checked.smi",
-                 documents::smiCues},
+                 documents::keepSmiTexts, documents::keepSmi, documents::smiCues},
     DocumentKind{"srt", documents::srtEligibleTexts, documents::saveSrtSUBData, "%s_checked.srt",
-                 documents::srtCues},
+                 documents::keepSrtTexts, documents::keepSrt, documents::srtCues},
 };
 
 }  // namespace
@@ -39,12 +40,24 @@ std::string outputName(const DocumentKind& kind, std::string_view base) {
   return name;
 }
 
-base::Result<std::vector<std::string>> checkableTexts(const DocumentKind& kind,
-                                                      std::string_view utf8Text) {
-  auto texts = kind.eligibleTexts(utf8Text);
+namespace {
+
+base::Result<std::vector<std::string>> nonEmpty(base::Result<std::vector<std::string>> texts) {
   if (!texts) return std::unexpected(texts.error());
   if (texts->empty()) return base::fail(base::ErrorCode::kNotFound, "no eligible texts");
   return texts;
+}
+
+}  // namespace
+
+base::Result<std::vector<std::string>> checkableTexts(const DocumentKind& kind,
+                                                      std::string_view utf8Text) {
+  return nonEmpty(kind.eligibleTexts(utf8Text));
+}
+
+base::Result<std::vector<std::string>> keepCheckableTexts(const DocumentKind& kind,
+                                                          std::string_view upload) {
+  return nonEmpty(kind.keepTexts(upload));
 }
 
 int startCheck(std::vector<std::string> texts, const std::string& workDir,
@@ -54,8 +67,11 @@ int startCheck(std::vector<std::string> texts, const std::string& workDir,
   return count;
 }
 
-std::map<std::string, std::string> saveOkReply(const std::string& outputName) {
-  return {{"filename", outputName}, {"result", "OK"}};
+std::map<std::string, std::string> saveOkReply(const std::string& outputName,
+                                               bool encodingChanged) {
+  std::map<std::string, std::string> reply{{"filename", outputName}, {"result", "OK"}};
+  if (encodingChanged) reply.emplace("encoding", "utf-8");
+  return reply;
 }
 
 std::map<std::string, std::string> saveErrReply() { return {{"result", "ERR"}}; }

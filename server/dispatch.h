@@ -1,6 +1,8 @@
 // The document kinds by work type: the one place where they are registered,
 // and the upload procedure and save replies that every kind shares.
-// The work type is compared as exactly three bytes, case-sensitive.
+// The work type is compared as exactly three bytes, case-sensitive. Each kind
+// has two forms: today's (eligibleTexts, save) and the keep form (keepTexts,
+// keepCopy), which the form field "keep" = "1" chooses on upload and save.
 #pragma once
 
 #include <map>
@@ -10,6 +12,7 @@
 
 #include "base/error.h"
 #include "documents/cues.h"
+#include "documents/savers.h"
 
 namespace server {
 
@@ -21,6 +24,8 @@ using EligibleTexts = base::Result<std::vector<std::string>> (*)(std::string_vie
 using Saver = base::Result<void> (*)(const std::string& workDir, std::string_view saveJson,
                                      const std::string& uploadName,
                                      const std::string& outputName);
+// The keep form's steps on the uploaded bytes themselves (keep_form.h).
+using KeepTexts = base::Result<std::vector<std::string>> (*)(std::string_view upload);
 
 // Which subtitle each eligible text is, in the same order (documents/cues.h).
 using Cues = base::Result<std::vector<documents::Cue>> (*)(std::string_view utf8Text);
@@ -30,6 +35,8 @@ struct DocumentKind {
   EligibleTexts eligibleTexts;
   Saver save;
   std::string_view outputFormat;  // "%s_checked.srt": the base replaces %s
+  KeepTexts keepTexts;
+  documents::KeepApply keepCopy;
   Cues cues;
 };
 
@@ -49,8 +56,15 @@ std::string outputName(const DocumentKind& kind, std::string_view base);
 int startCheck(std::vector<std::string> texts, const std::string& workDir,
                const std::string& uploadName, const std::string& passportKey);
 
-// {"result":"OK","filename":outputName}
-std::map<std::string, std::string> saveOkReply(const std::string& outputName);
+// The keep form's texts, taken from the uploaded bytes themselves through the
+// kind's keepTexts. Errors as checkableTexts.
+[[nodiscard]] base::Result<std::vector<std::string>> keepCheckableTexts(const DocumentKind& kind,
+                                                                      std::string_view upload);
+
+// {"result":"OK","filename":outputName}, and "encoding":"utf-8" when a kept
+// copy had to leave the upload's encoding for UTF-8.
+std::map<std::string, std::string> saveOkReply(const std::string& outputName,
+                                               bool encodingChanged = false);
 // {"result":"ERR"}
 std::map<std::string, std::string> saveErrReply();
 

@@ -7,6 +7,7 @@
 #include "base/json_writer.h"
 #include "documents/decode.h"
 #include "documents/kind_detect.h"
+#include "documents/savers.h"
 #include "server/diagnostics.h"
 #include "server/dispatch.h"
 #include "server/endpoints.h"
@@ -77,6 +78,20 @@ base::Result<void> storeUpload(const Context& ctx, const std::string& name) {
 
 std::string countReply(int count) { return base::writeJsonMap({{"TXTCNT", std::to_string(count)}}); }
 
+// Writes the checked copy in the form the field "keep" chooses. Its value:
+// whether the copy had to change its encoding (only the keep form does).
+base::Result<bool> saveDocument(const Context& ctx, const DocumentKind& kind,
+                                const std::string& uploadName, const std::string& output) {
+  const std::string saveJson = ctx.form.value("saveData");
+  if (ctx.form.value("keep") == "1") {
+    return documents::saveKeptCopy(ctx.settings.workDir, saveJson, uploadName, output,
+                                   kind.keepCopy);
+  }
+  auto saved = kind.save(ctx.settings.workDir, saveJson, uploadName, output);
+  if (!saved) return std::unexpected(saved.error());
+  return false;
+}
+
 }  // namespace
 
 // The document is read before anything goes to the service: a document of
@@ -106,7 +121,13 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
     return replyFailure(res, "/uploadXML", name, error,
                         base::writeJsonMap({{"KIND", std::string(found)}, {"TXTCNT", "0"}}));
   }
-  auto texts = checkableTexts(*upload->kind, *text);
+  base::Result<std::vector<std::string>> texts = checkableTexts(*upload->kind, *text);
+  if (texts && ctx.form.bodyValue("keep") == "1") {
+    // The keep form takes its texts from the bytes as uploaded.
+    auto bytes = base::readFile(ctx.form.file->tempPath);
+    if (!bytes) return unreadable(bytes.error());
+    texts = keepCheckableTexts(*upload->kind, *bytes);
+  }
   if (!texts) return unreadable(texts.error());
   *text = std::string();
   speller::initJQuery();
@@ -159,10 +180,10 @@ void saveData(const Context& ctx, const httplib::Request& req, httplib::Response
                         base::Error{base::ErrorCode::kInvalidInput, "unknown work type"}, "null");
   }
   const std::string output = outputName(*kind, base);
-  auto saved = kind->save(ctx.settings.workDir, ctx.form.value("saveData"), reduced, output);
+  auto saved = saveDocument(ctx, *kind, reduced, output);
   if (saved) {
     res.status = 200;
-    res.set_content(base::writeJsonMap(saveOkReply(output)), kTextType);
+    res.set_content(base::writeJsonMap(saveOkReply(output, *saved)), kTextType);
   } else {
     replyFailure(res, "/saveData", shownName, saved.error(), base::writeJsonMap(saveErrReply()));
   }

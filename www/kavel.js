@@ -195,6 +195,7 @@ function uploadFile(file) {
   var form = new FormData();
   form.append("uploadFile", file, file.name);
   form.append("workType", getWorkType());
+  form.append("keep", keepFormField());
   setWorkControlsEnabled(false);
   var generation = pollGeneration;
 
@@ -905,7 +906,7 @@ function SaveRes() {
   $("[class='sub_input']").each(function () {
     records.push({ idx: 0, value: this.value });
   });
-  request("POST", "/saveData", { workType: getWorkType(), fname: uploadedName(), saveData: JSON.stringify(records) })
+  request("POST", "/saveData", { workType: getWorkType(), fname: uploadedName(), saveData: JSON.stringify(records), keep: keepFormField() })
     .always(function (text, status) {
       $("#savedata-pre-process").hide();
       if (status !== "success") return;
@@ -915,8 +916,64 @@ function SaveRes() {
         alert("저장중 오류가 발생하였습니다.");
       } else if (parsed.value.result === "OK" && typeof parsed.value.filename === "string") {
         showSavedFile(parsed.value.filename);
+        showEncodingChange(parsed.value);
       }
     });
+}
+
+/* ---- the keep form ---- */
+
+// The checkbox "keep" chooses the form of the checked copy: the uploaded
+// document with only the changed texts replaced (checked, the default), or
+// the copy written anew. Upload and save send the same choice, and the
+// browser remembers it. Since the two forms may take different texts, a
+// change while a document is in work starts over, as 새 작업 does.
+var kKeepFormKey = "kavel.keepForm";
+
+function keepFormField() {
+  return document.getElementById("keep-form").checked ? "1" : "0";
+}
+
+function storedKeepForm() {
+  try {
+    return window.localStorage.getItem(kKeepFormKey) !== "0";
+  } catch (e) {
+    return true;
+  }
+}
+
+function storeKeepForm(checked) {
+  try {
+    window.localStorage.setItem(kKeepFormKey, checked ? "1" : "0");
+  } catch (e) {
+    // Without storage the choice lasts as long as the page.
+  }
+}
+
+function onKeepFormChange() {
+  var box = document.getElementById("keep-form");
+  if (subCnt > 0 || uploadedName() !== "") {
+    if (!confirm("원본 서식 유지 설정이 바뀌면 자막을 다시 읽어야 합니다. 기존 작업이 초기화 됩니다. 파일을 다시 올려 주시겠습니까?")) {
+      box.checked = !box.checked;
+      return;
+    }
+    resetWork();
+  }
+  storeKeepForm(box.checked);
+}
+
+function initKeepForm() {
+  $("#keep-form").prop("checked", storedKeepForm()).on("change", onKeepFormChange);
+}
+
+// The save reply names the encoding only when the copy had to leave the
+// upload's encoding for it.
+function showEncodingChange(reply) {
+  if (reply.encoding !== "utf-8") return;
+  var notice = document.createElement("span");
+  notice.id = "encoding-notice";
+  notice.textContent = "원래 인코딩으로 쓸 수 없는 글자가 있어 UTF-8로 저장했습니다.";
+  $("#save-file-div").append(document.createElement("br"), notice);
 }
 
 /* ---- wiring ---- */
@@ -953,6 +1010,7 @@ function initPage() {
   document.addEventListener("visibilitychange", onVisibilityChange);
   window.addEventListener("pagehide", onPageHide);
   window.addEventListener("beforeunload", onBeforeLeave);
+  initKeepForm();
   getVer();
 }
 

@@ -182,6 +182,8 @@ for (const kind of kinds) {
     const file = join(fixtures, kind.fileName);
     writeFileSync(file, kind.content);
     const { page, dialogs, errors, violations } = await openWorkPage(env.browser, env.kavel.url);
+    // The copy written anew (keep.test.mjs walks the road of the kept copy).
+    await page.locator('#keep-form-box label').click();
 
     await upload(page, kind.type, file);
     assert.equal(await page.textContent('#btn-save-res'), kind.saveLabel);

@@ -99,7 +99,8 @@ test('a checked file whose name holds "#", "?" or "%" still downloads (the addre
   const download = await downloading;
   // Chromium itself turns the "?" of a download name into "_".
   assert.equal(download.url(), `${env.kavel.url}/getResFile/ep%20%232%3F100%25_checked.srt`);
-  assert.equal(readFileSync(await download.path(), 'utf8'), '1\r\n00:00:00,000 --> 00:00:01,000\r\n하나\r\n\r\n');
+  // The page keeps the original's form by default: its LF lines stay.
+  assert.equal(readFileSync(await download.path(), 'utf8'), '1\n00:00:00,000 --> 00:00:01,000\n하나\n');
   assert.equal(await page.textContent('#save-file-div'), 'ep #2?100%_checked.srt 파일로 저장되었습니다. [다운로드 클릭!]');
   assert.deepEqual(dialogs.messages, []);
   await page.close();

@@ -4,6 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { upload, save, waitForResult, download, accept, useKavelAndStandin } from '../lib/api.mjs';
+import { generator } from '../lib/documents.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const MARK = Buffer.from([0xef, 0xbb, 0xbf]);
@@ -14,21 +15,6 @@ const encodings = {
   'utf-8 with mark': (s) => Buffer.concat([MARK, Buffer.from(s)]),
   'utf-16le': (s) => Buffer.from('\ufeff' + s, 'utf16le'),
 };
-
-// A Premiere text generator as an export writes it.
-const generator = (id, valueLine) => `
-        <generatoritem id="${id}">
-          <name>Outline Text</name>
-          <effect>
-            <name>Text</name>
-            <effectid>Text</effectid>
-            <parameter authoringApp="PremierePro">
-              <parameterid>str</parameterid>
-              <name>Text</name>
-              ${valueLine}
-            </parameter>
-          </effect>
-        </generatoritem>`;
 
 const R0 = '<rate><timebase></timebase><ntsc></ntsc></rate>';
 const S0 = '<samplecharacteristics><width></width><height></height><anamorphic></anamorphic>' +
