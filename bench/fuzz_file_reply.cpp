@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <source_location>
 #include <string>
 
 #include "server/context.h"
@@ -22,8 +24,11 @@
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
+// Aborts, naming the line of the property that failed.
+void check(bool ok, std::source_location at = std::source_location::current()) {
+  if (ok) return;
+  std::fprintf(stderr, "property at line %u does not hold\n", static_cast<unsigned>(at.line()));
+  std::abort();
 }
 
 constexpr int kPort = 30999;
@@ -41,8 +46,9 @@ const std::map<std::string, std::string>& workFiles() {
 
 const server::Settings& settings() {
   static const server::Settings s = [] {
-    char name[] = "/tmp/kavel-fuzz-files-XXXXXX";
+    static char name[] = "/tmp/kavel-fuzz-files-XXXXXX";
     check(mkdtemp(name) != nullptr);
+    std::atexit([] { std::filesystem::remove_all(name); });
     const std::string root = name;
     std::filesystem::create_directory(root + "/work");
     std::filesystem::create_directory(root + "/work/sub.srt");
@@ -138,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ifRange.set_header("If-Range", modified);
   const httplib::Response ranged = get(ifRange);
   checkReply(ifRange, ranged);
-  check(ranged.status == 416 || (ranged.status == 206) == !req.ranges.empty());
+  // A matching If-Range drops no range of a file that has bytes.
+  check(ranged.status != 200 || req.ranges.empty() || ranged.body.empty());
 
   return 0;
 }

@@ -1,25 +1,27 @@
 // Fuzz target: form decoding, one half per selector value (the input's last
 // byte):
-//   0 a URL-encoded body, in chunks, under any content type: the fields are
+//   low values: a URL-encoded body, in chunks, under any content type: the fields are
 //     the library's query parser's reading of the body when the type says
 //     so, none otherwise; fields percent-encoded by us decode back; a body
 //     past the caps keeps nothing;
-//   1 a multipart body through the library's own multipart parser, in
+//   middle values: a multipart body through the library's own multipart parser, in
 //     chunks, spooling its file: the fields and the spooled file hold
 //     exactly what the parts held, and no spool file is left but the one
 //     the form hands over;
-//   2 a made-up sequence of multipart parts with bodies of many megabytes:
+//   high values: a made-up sequence of multipart parts with bodies of many megabytes:
 //     the caps hold and a body past kMaxBody keeps nothing.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <httplib.h>
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -27,14 +29,18 @@
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
+// Aborts, naming the line of the property that failed.
+void check(bool ok, std::source_location at = std::source_location::current()) {
+  if (ok) return;
+  std::fprintf(stderr, "property at line %u does not hold\n", static_cast<unsigned>(at.line()));
+  std::abort();
 }
 
 const std::string& spoolDir() {
   static const std::string dir = [] {
-    char name[] = "/tmp/kavel-fuzz-form-XXXXXX";
+    static char name[] = "/tmp/kavel-fuzz-form-XXXXXX";
     check(mkdtemp(name) != nullptr);
+    std::atexit([] { std::filesystem::remove_all(name); });
     return std::string(name);
   }();
   return dir;
@@ -103,7 +109,7 @@ void urlEncoded(FuzzedDataProvider& in) {
     httplib::detail::parse_query_text(body, expected);
   }
   // Rarely, zeros after the body take it past one of the caps.
-  const size_t extra = pad == 0xFE ? server::kMaxFields : pad == 0xFF ? server::kMaxBody : 0;
+  const size_t extra = pad != 0xFF ? 0 : in.ConsumeBool() ? server::kMaxFields : server::kMaxBody;
   const std::vector<std::string_view> chunks = chunksOf(body, in);
   httplib::ContentReader reader(
       [&](const httplib::ContentReceiver& receive) {
@@ -227,10 +233,14 @@ void largeParts(FuzzedDataProvider& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  switch (in.ConsumeIntegralInRange(0, 2)) {
-    case 0: urlEncoded(in); break;
-    case 1: multipart(in); break;
-    default: largeParts(in); break;
+  // The bodies of many megabytes are slow: they get a small share.
+  const uint8_t half = in.ConsumeIntegral<uint8_t>();
+  if (half < 112) {
+    urlEncoded(in);
+  } else if (half < 240) {
+    multipart(in);
+  } else {
+    largeParts(in);
   }
   return 0;
 }

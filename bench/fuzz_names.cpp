@@ -6,7 +6,9 @@
 #include <httplib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <source_location>
 #include <string>
 
 #include "base/text.h"
@@ -15,8 +17,11 @@
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
+// Aborts, naming the line of the property that failed.
+void check(bool ok, std::source_location at = std::source_location::current()) {
+  if (ok) return;
+  std::fprintf(stderr, "property at line %u does not hold\n", static_cast<unsigned>(at.line()));
+  std::abort();
 }
 
 void names(const std::string& name) {

@@ -10,7 +10,9 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,11 @@
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
+// Aborts, naming the line of the property that failed.
+void check(bool ok, std::source_location at = std::source_location::current()) {
+  if (ok) return;
+  std::fprintf(stderr, "property at line %u does not hold\n", static_cast<unsigned>(at.line()));
+  std::abort();
 }
 
 std::string gzip(const std::string& data, int level) {
