@@ -302,6 +302,22 @@ TEST(GetResFileTest, AnswersRangesAndConditionalRequests) {
   EXPECT_EQ(fresh->status, 206);
 }
 
+// A suffix range of an empty file named the byte before the first one:
+// 206 with "Content-Range: bytes 0--1/0".
+TEST(GetResFileTest, SuffixRangeOfEmptyFileGetsTheWholeFile) {
+  TestServer s;
+  writeWorkFile(s, "empty.json", "");
+  auto c = s.client();
+  auto suffix = c.Get("/getResFile/empty.json", {{"Range", "bytes=-5"}});
+  ASSERT_TRUE(suffix);
+  EXPECT_EQ(suffix->status, 200);
+  EXPECT_FALSE(suffix->has_header("Content-Range"));
+  EXPECT_TRUE(suffix->body.empty());
+  auto past = c.Get("/getResFile/empty.json", {{"Range", "bytes=0-"}});
+  EXPECT_EQ(past->status, 416);
+  EXPECT_EQ(past->get_header_value("Content-Range"), "bytes */0");
+}
+
 TEST(WorkFolderLinksTest, LinksAndPipesAreServedAsMissing) {
   TestServer s;
   const auto outside = s.work().parent_path() / "outside.srt";
