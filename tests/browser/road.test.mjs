@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import {
   openWorkPage, upload, waitForReview, editValues, setUpAll, artifactsDir,
 } from './browser.mjs';
+import { generator as premiereGenerator } from '../lib/documents.mjs';
 
 const mark = '\u21b5';
 const fixtures = mkdtempSync(join(tmpdir(), 'kavel-road-'));
@@ -39,21 +40,7 @@ const smiDocument = [
   '</BODY>', '</SAMI>', '',
 ].join('\r\n');
 
-const generator = (id, value, start) => `
-        <generatoritem id="${id}">
-          <name>Outline Text</name>
-          <rate><timebase>25</timebase></rate>
-          <start>${start}</start>
-          <effect>
-            <name>Text</name>
-            <effectid>Text</effectid>
-            <parameter authoringApp="PremierePro">
-              <parameterid>str</parameterid>
-              <name>Text</name>
-              <value>${value}</value>
-            </parameter>
-          </effect>
-        </generatoritem>`;
+const generator = (id, value, start) => premiereGenerator(id, `<value>${value}</value>`, start);
 
 const premiereDocument = `<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE xmeml>

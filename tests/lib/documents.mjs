@@ -23,10 +23,14 @@ export function encodeEucKr(s) {
 }
 
 // A Premiere text generator as an export writes it; valueLine is its
-// "<value>" element.
-export const generator = (id, valueLine) => `
+// "<value>" element, and start (in frames at 25 fps), when given, its place
+// on the timeline.
+const timing = (start) => (start === undefined ? '' : `
+          <rate><timebase>25</timebase></rate>
+          <start>${start}</start>`);
+export const generator = (id, valueLine, start) => `
         <generatoritem id="${id}">
-          <name>Outline Text</name>
+          <name>Outline Text</name>${timing(start)}
           <effect>
             <name>Text</name>
             <effectid>Text</effectid>
