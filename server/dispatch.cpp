@@ -9,6 +9,7 @@
 #include "documents/savers.h"
 #include "documents/smi.h"
 #include "documents/srt.h"
+#include "server/diagnostics.h"
 #include "speller/job.h"
 
 namespace server {
@@ -61,10 +62,32 @@ base::Result<std::vector<std::string>> keepCheckableTexts(const DocumentKind& ki
 }
 
 int startCheck(std::vector<std::string> texts, const std::string& workDir,
-               const std::string& uploadName, const std::string& passportKey) {
+               const std::string& uploadName, std::unique_ptr<speller::Checker> checker) {
   const int count = static_cast<int>(texts.size());
-  speller::startSpellCheck(std::move(texts), workDir, uploadName, passportKey);
+  speller::startSpellCheck(std::move(texts), workDir, uploadName, std::move(checker));
   return count;
+}
+
+base::Result<speller::CheckerChoice> chooseChecker(std::string_view checkerName,
+                                                   std::string_view endpoint,
+                                                   std::string_view uploadName) {
+  auto choice = speller::chooseChecker(speller::checkerKindByName(checkerName));
+  if (!choice) return std::unexpected(choice.error());
+  if (choice->portalError) {
+    printDiagnostic(endpoint, uploadName,
+                    base::Error{choice->portalError->code,
+                                "no passport key, checking offline: " +
+                                    choice->portalError->message});
+  }
+  return choice;
+}
+
+std::map<std::string, std::string> checkReply(speller::CheckerKind ran, std::string count) {
+  std::map<std::string, std::string> reply = {{"TXTCNT", std::move(count)}};
+  if (ran == speller::CheckerKind::kOffline) {
+    reply.emplace("CHECKER", speller::checkerName(ran));
+  }
+  return reply;
 }
 
 std::map<std::string, std::string> saveOkReply(const std::string& outputName,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "base/error.h"
 #include "documents/cues.h"
 #include "documents/savers.h"
+#include "speller/checker.h"
+#include "speller/checker_choice.h"
 
 namespace server {
 
@@ -51,10 +54,23 @@ std::string outputName(const DocumentKind& kind, std::string_view base);
 [[nodiscard]] base::Result<std::vector<std::string>> checkableTexts(const DocumentKind& kind,
                                                                   std::string_view utf8Text);
 
-// Starts the check job for the texts on a thread of its own and returns their
-// number.
+// The checker for an upload or a re-check, by the form's "checker" value
+// ("offline"; anything else, absent included, means the portal). When the
+// portal's passport key cannot be fetched the offline checker is made
+// instead, and a diagnostic line for endpoint and uploadName says why.
+// Error: no checker could be made.
+[[nodiscard]] base::Result<speller::CheckerChoice> chooseChecker(std::string_view checkerName,
+                                                                 std::string_view endpoint,
+                                                                 std::string_view uploadName);
+
+// {"TXTCNT":count}, with "CHECKER":"offline" before it when the offline
+// checker ran; a portal check's reply is as it always was.
+std::map<std::string, std::string> checkReply(speller::CheckerKind ran, std::string count);
+
+// Starts the check job for the texts with checker on a thread of its own and
+// returns their number.
 int startCheck(std::vector<std::string> texts, const std::string& workDir,
-               const std::string& uploadName, const std::string& passportKey);
+               const std::string& uploadName, std::unique_ptr<speller::Checker> checker);
 
 // The keep form's texts, taken from the uploaded bytes themselves through the
 // kind's keepTexts. Errors as checkableTexts.

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "server/test_server.h"
+#include "speller/portal_checker.h"
 
 namespace server {
 namespace {

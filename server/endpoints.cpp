@@ -6,10 +6,11 @@
 #include "base/file_io.h"
 #include "base/json_writer.h"
 #include "kavel/config.h"
+#include "server/diagnostics.h"
+#include "server/dispatch.h"
 #include "server/file_reply.h"
 #include "server/guard.h"
 #include "server/names.h"
-#include "speller/client.h"
 #include "speller/job.h"
 #include "speller/job_registry.h"
 
@@ -86,13 +87,15 @@ void recheck(const Context& ctx, const httplib::Request& req, httplib::Response&
   res.status = 200;
   auto name = reduceName(ctx.form.value("resfile"));
   size_t count = 0;
+  speller::CheckerKind ran = speller::CheckerKind::kPortal;
   if (name && name->ends_with(".tmp")) {
-    auto key = speller::getPassportKey();
-    if (!key) return;
-    count = speller::startRecheck(ctx.settings.workDir, name->substr(0, name->size() - 4), *key);
+    const std::string uploadName = name->substr(0, name->size() - 4);
+    auto choice = chooseChecker(ctx.form.value("checker"), "/recheck", uploadName);
+    if (!choice) return printDiagnostic("/recheck", uploadName, choice.error());
+    ran = choice->checker->kind();
+    count = speller::startRecheck(ctx.settings.workDir, uploadName, std::move(choice->checker));
   }
-  res.set_content(base::writeJsonMap({{"TXTCNT", std::to_string(count)}}),
-                  "text/plain; charset=utf-8");
+  res.set_content(base::writeJsonMap(checkReply(ran, std::to_string(count))), "text/plain; charset=utf-8");
 }
 
 // Stops the job of a result name before its next request: at once, or, for

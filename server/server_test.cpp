@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "server/guard.h"
 #include "server/test_server.h"
 #include "speller/job_registry.h"
+#include "speller/offline_dictionary.h"
 #include "speller/service_settings.h"
 #include "speller/stamps.h"
 #include "speller/standin_fixture.h"
@@ -351,13 +353,27 @@ TEST(WorkFolderLinksTest, ALinkAtAWouldBeSpoolNameIsNotWrittenThrough) {
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(c.Post("/uploadXML", kSrtUpload));
   std::ifstream in(outside);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+  // The uploads are checked offline; their jobs end before the folder goes.
+  for (int i = 0; i < 3000 && speller::jobProgress("movie.srt"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
-TEST(UploadTest, WithoutAPassportKeyAnswersEmptyAndStoresNothing) {
+// Without a key the offline checker runs (tests/e2e/offline.test.mjs); without
+// its dictionary either, nothing can check.
+TEST(UploadTest, WithoutAPassportKeyOrADictionaryAnswersEmptyAndStoresNothing) {
   useUnreachableService();
+  speller::DictionarySettings missing;
+  missing.folder = "/nonexistent";
+  missing.idleTime = std::chrono::milliseconds(0);
+  speller::setDictionarySettings(missing);
+  for (int i = 0; i < 3000 && speller::dictionaryLoaded(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   TestServer s;
   auto c = s.client();
   auto res = c.Post("/uploadXML", kSrtUpload);
+  speller::setDictionarySettings({});
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(res->body, "");

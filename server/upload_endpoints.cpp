@@ -15,9 +15,8 @@
 #include "server/guard.h"
 #include "server/names.h"
 #include "server/reading_reason.h"
-#include "speller/client.h"
+#include "speller/checker_choice.h"
 #include "speller/job_registry.h"
-#include "speller/stamps.h"
 
 namespace server {
 namespace {
@@ -130,16 +129,16 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
   }
   if (!texts) return unreadable(texts.error());
   *text = std::string();
-  speller::initJQuery();
-  auto key = speller::getPassportKey();
-  if (!key) return replyFailure(res, "/uploadXML", name, key.error(), "");
+  auto choice = chooseChecker(ctx.form.bodyValue("checker"), "/uploadXML", name);
+  if (!choice) return replyFailure(res, "/uploadXML", name, choice.error(), "");
+  const speller::CheckerKind ran = choice->checker->kind();
   if (auto stored = storeUpload(ctx, name); !stored) {
     return replyFailure(res, "/uploadXML", name, stored.error(), countReply(0));
   }
   spool.path.clear();
-  const int count = startCheck(std::move(*texts), ctx.settings.workDir, name, *key);
+  const int count = startCheck(std::move(*texts), ctx.settings.workDir, name, std::move(choice->checker));
   res.status = 200;
-  res.set_content(countReply(count), kTextType);
+  res.set_content(base::writeJsonMap(checkReply(ran, std::to_string(count))), kTextType);
 }
 
 // [{"no":..,"start":..}, ...] for the stored upload of a result name, one per

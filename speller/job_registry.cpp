@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -49,6 +50,8 @@ struct JobTicket::Impl {
   std::string name;
   std::shared_ptr<NameEntry> entry;
   int64_t total = 0;
+  bool paced = true;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::atomic<int64_t> done{0};
   std::atomic<int64_t> failed{0};
   std::mutex pauseMutex;
@@ -61,9 +64,10 @@ struct JobTicket::Impl {
   bool registered = true;   // guarded by Registry::mutex
 };
 
-JobTicket::JobTicket(std::string uploadName, int64_t total) : impl_(std::make_unique<Impl>()) {
+JobTicket::JobTicket(std::string uploadName, int64_t total, bool paced) : impl_(std::make_unique<Impl>()) {
   impl_->name = std::move(uploadName);
   impl_->total = total;
+  impl_->paced = paced;
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   sequence_ = r.nextSequence++;
@@ -140,8 +144,17 @@ Progress JobTicket::progress() const {
   p.done = impl_->done.load();
   p.total = impl_->total;
   p.failed = impl_->failed.load();
+  if (!impl_->paced && p.done > 0) {
+    using std::chrono::milliseconds;
+    const auto elapsed =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - impl_->started);
+    const int64_t left = std::max<int64_t>(p.total - p.done, 0);
+    p.secondsLeft = (elapsed.count() * left / p.done + 999) / 1000;
+  }
   return p;
 }
+
+bool JobTicket::paced() const { return impl_->paced; }
 
 bool JobTicket::pause(std::chrono::milliseconds duration) {
   std::unique_lock lock(impl_->pauseMutex);
@@ -213,11 +226,12 @@ std::optional<Progress> jobProgress(const std::string& uploadName) {
   }
   if (newest == nullptr) return std::nullopt;
   Progress progress = newest->progress();
+  if (!newest->paced()) return progress;
   const int64_t left = std::max<int64_t>(progress.total - progress.done, 0);
   int64_t turns = 0;
   for (const auto& [name, entry] : r.names) {
     for (const JobTicket* job : entry->jobs) {
-      if (job->superseded()) continue;
+      if (job->superseded() || !job->paced()) continue;
       Progress other = job->progress();
       turns += std::min(left, std::max<int64_t>(other.total - other.done, 0));
     }

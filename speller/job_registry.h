@@ -32,8 +32,10 @@ struct Progress {
   int64_t done = 0;         // chunks finished so far, whatever their outcome
   int64_t total = 0;        // chunks to send (empty chunks are not sent)
   int64_t failed = 0;       // finished chunks that were not checked
-  int64_t secondsLeft = 0;  // estimate: the job's turns still to come, shared
-                            // round robin with every other running job
+  int64_t secondsLeft = 0;  // estimate: for a paced job, its turns still to
+                            // come, shared round robin with every other paced
+                            // job; for an unpaced one, its own time per chunk
+                            // so far
 };
 
 // Marks every running job of uploadName superseded, then runs underGuard
@@ -42,9 +44,10 @@ struct Progress {
 void supersedeJobs(const std::string& uploadName, const std::function<void()>& underGuard);
 
 // The progress of the newest current job of uploadName; nullopt when no job
-// of that name runs or every one is superseded. The estimate counts one
-// turn of the portal's pace (job_pace.h) per chunk: a job with r chunks left
-// waits for min(r, r') turns of every other job with r' left.
+// of that name runs or every one is superseded. The estimate of a paced job
+// counts one turn of the portal's pace (job_pace.h) per chunk: a job with r
+// chunks left waits for min(r, r') turns of every other paced job with r'
+// left.
 std::optional<Progress> jobProgress(const std::string& uploadName);
 
 inline constexpr std::chrono::seconds kLeavingGrace{10};
@@ -61,7 +64,8 @@ void noteJobAsked(const std::string& uploadName);
 // One job's entry in the registry; unregisters when destroyed.
 class JobTicket {
  public:
-  JobTicket(std::string uploadName, int64_t total);
+  // paced: the job's chunks take turns of the portal's pace.
+  JobTicket(std::string uploadName, int64_t total, bool paced = true);
   ~JobTicket();
   JobTicket(const JobTicket&) = delete;
   JobTicket& operator=(const JobTicket&) = delete;
@@ -86,6 +90,7 @@ class JobTicket {
   void markCancelled(std::chrono::milliseconds grace);
   void noteAsked();
   Progress progress() const;
+  bool paced() const;
   uint64_t sequence() const { return sequence_; }
 
  private:

@@ -116,6 +116,7 @@ function shutdown() {
 function setWorkControlsEnabled(enabled) {
   $("#upload-xml-file").prop("disabled", !enabled);
   $("input[name='work-type']").prop("disabled", !enabled);
+  $("#checker-select").prop("disabled", !enabled);
 }
 
 // What the page says when an upload or a check cannot go on. Each names the
@@ -196,6 +197,8 @@ function uploadFile(file) {
   form.append("uploadFile", file, file.name);
   form.append("workType", getWorkType());
   form.append("keep", keepFormField());
+  form.append("checker", chosenChecker());
+  $("#fallback-notice").hide();
   setWorkControlsEnabled(false);
   var generation = pollGeneration;
 
@@ -210,6 +213,7 @@ function uploadFile(file) {
       }
       var reply = JSON.parse(text);
       stopPoll();
+      noteCheckerThatRan(reply);
       $("#upluad-pre-process").hide();
       showProgressNotice("총 " + reply.TXTCNT + "개의 자막을 처리중입니다.. 잠시만 기다려주십시요..");
       startPoll(file.name);
@@ -571,7 +575,7 @@ function recheckUnchecked() {
   }
   if (rows.length === 0) return;
   $("#btn-recheck").prop("disabled", true);
-  request("GET", "/recheck", { resfile: lastResultName }).done(function (text) {
+  request("GET", "/recheck", { resfile: lastResultName, checker: lastChecker }).done(function (text) {
     var parsed = parseJson(text);
     var count = parsed.ok && parsed.value !== null && typeof parsed.value === "object" ? parseInt(parsed.value.TXTCNT, 10) : NaN;
     if (!(count > 0)) {
@@ -666,6 +670,7 @@ function resetWork() {
   $("#save-file-div").hide();
   $("#upluad-pre-process").hide();
   $("#failure-msg").hide();
+  $("#fallback-notice").hide();
   subCnt = 0;
   resetReviewTools();
 }
@@ -976,6 +981,42 @@ function showEncodingChange(reply) {
   $("#save-file-div").append(document.createElement("br"), notice);
 }
 
+/* ---- the checker ---- */
+
+// The portal's checker ("naver", the default) or the offline one; the choice
+// is kept in localStorage and goes with every upload. The server checks
+// offline when the portal cannot be reached, and its reply then says so.
+var kCheckerStorageKey = "kavel.checker";
+var lastChecker = "naver";
+
+function chosenChecker() {
+  return $("#checker-select").val() === "offline" ? "offline" : "naver";
+}
+
+function initCheckerControl() {
+  var kept = null;
+  try {
+    kept = window.localStorage.getItem(kCheckerStorageKey);
+  } catch (e) {
+    kept = null;
+  }
+  $("#checker-select").val(kept === "offline" ? "offline" : "naver");
+  $("#checker-select").on("change", function () {
+    try {
+      window.localStorage.setItem(kCheckerStorageKey, chosenChecker());
+    } catch (e) {
+      // A page without storage still checks with the choice of the moment.
+    }
+  });
+}
+
+// The re-check uses the checker that ran; the notice shows when the portal
+// was chosen but the offline checker ran.
+function noteCheckerThatRan(reply) {
+  lastChecker = reply.CHECKER === "offline" ? "offline" : "naver";
+  $("#fallback-notice").toggle(lastChecker === "offline" && chosenChecker() === "naver");
+}
+
 /* ---- wiring ---- */
 
 // Every handler of the page, wired once the document is ready.
@@ -1011,6 +1052,7 @@ function initPage() {
   window.addEventListener("pagehide", onPageHide);
   window.addEventListener("beforeunload", onBeforeLeave);
   initKeepForm();
+  initCheckerControl();
   getVer();
 }
 

@@ -169,11 +169,11 @@ export function setUpAll({ standinArgs = null, kavel = true } = {}) {
 }
 
 // Runs fn(kavel, standin) against a Kavel of its own whose stand-in takes
-// these switches.
-export async function withKavel(standinArgs, fn) {
+// these switches; env is added to the program's environment.
+export async function withKavel(standinArgs, fn, env = {}) {
   const standin = await startStandin({ args: standinArgs });
   try {
-    const kavel = await startKavelWhenFree({ standin });
+    const kavel = await startKavelWhenFree({ standin, env });
     try {
       await fn(kavel, standin);
     } finally {

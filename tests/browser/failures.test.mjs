@@ -44,8 +44,9 @@ const cases = [
     message: '파일을 읽을 수 없습니다: SMI 자막에 </BODY> 태그가 없습니다.',
   },
   {
-    what: 'the portal without a passport key (an empty reply)',
+    what: 'the portal without a passport key, and no dictionary to check offline (an empty reply)',
     standin: ['--no-key'],
+    env: { KAVEL_DICTIONARY_DIR: '/nonexistent' },
     file: ['nokey.srt', srtOf(['안되요'])],
     message: portal,
     screenshot: 'failure-portal.png',
@@ -75,7 +76,7 @@ for (const c of cases) {
       assert.deepEqual(dialogs.messages, [c.message]);
       assert.deepEqual(errors, []);
       await page.close();
-    });
+    }, c.env);
   });
 }
 

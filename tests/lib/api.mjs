@@ -11,7 +11,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 export const scriptHeaders = { 'X-Requested-With': 'XMLHttpRequest' };
 
 // Posts a document to /uploadXML, with any further form fields (such as
-// { keep: '1' }); resolves to the reply's text.
+// { keep: '1', checker: 'offline' }); resolves to the reply's text.
 export async function upload(name, bytes, workType, fields = {}) {
   const form = new FormData();
   form.append('workType', workType);
