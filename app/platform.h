@@ -46,4 +46,7 @@ void waitForExitRequest();
 // Ends the process at once with the code, flushing standard output first.
 [[noreturn]] void exitProcess(int code);
 
+// Whether standard error goes to a terminal (and not to a pipe or a file).
+bool standardErrorIsTerminal();
+
 }  // namespace app

@@ -210,4 +210,6 @@ void exitProcess(int code) {
   ::_exit(code);
 }
 
+bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 }  // namespace app

@@ -33,4 +33,23 @@ base::Result<CheckerChoice> chooseChecker(CheckerKind wanted) {
   return choice;
 }
 
+namespace {
+
+class BorrowedChecker : public Checker {
+ public:
+  explicit BorrowedChecker(Checker& shared) : shared_(shared) {}
+  CheckerKind kind() const override { return shared_.kind(); }
+  std::chrono::milliseconds pauseAfterChunk() const override { return shared_.pauseAfterChunk(); }
+  base::Result<std::vector<spellResult>> checkChunk(const Chunk& chunk) override {
+    return shared_.checkChunk(chunk);
+  }
+
+ private:
+  Checker& shared_;
+};
+
+}  // namespace
+
+std::unique_ptr<Checker> borrowChecker(Checker& shared) { return std::make_unique<BorrowedChecker>(shared); }
+
 }  // namespace speller

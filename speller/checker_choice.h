@@ -34,4 +34,8 @@ struct CheckerChoice {
 // reasons of each try, "; " between them.
 [[nodiscard]] base::Result<CheckerChoice> chooseChecker(CheckerKind wanted);
 
+// A checker for one job that asks shared, so that several jobs in turn share
+// one passport key or one dictionary load. REQUIRES: shared outlives it.
+std::unique_ptr<Checker> borrowChecker(Checker& shared);
+
 }  // namespace speller

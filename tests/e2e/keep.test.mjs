@@ -4,94 +4,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { upload, save, waitForResult, download, useKavelAndStandin } from '../lib/api.mjs';
-import { encodeEucKr, generator } from '../lib/documents.mjs';
+import { encodeEucKr, keepDocuments as documents } from '../lib/documents.mjs';
 
 const MARK = Buffer.from([0xef, 0xbb, 0xbf]);
 const KEEP = { keep: '1' };
 const T1 = '00:00:01,000 --> 00:00:02,000';
 const T2 = '00:00:03,000 --> 00:00:04,500';
 
-// Each document holds what today's save does not keep (tags, line ends,
-// elements the document model does not know). texts: the texts of the keep
-// form; edit: one word of one text changed, as it must show in the copy.
-const documents = {
-  srt: {
-    name: 'keep movie.srt',
-    text: `1\n${T1}\n<i>그건 안되</i>\n<font color="#ffff00">정말</font>\n\n2\n${T2}\n좋아요 싫어요\n \n3\n${T2}\n끝\n`,
-    texts: ['그건 안되↵정말', '좋아요 싫어요', '끝'],
-    edit: { index: 0, from: '안되', to: '안 돼' },
-  },
-  smi: {
-    name: 'keep movie.smi',
-    text:
-      '<SAMI>\n<HEAD><!-- 머리말 --></HEAD>\n<Body>\n<SYNC Start=1000><P Class=KRCC><i>그건 안되</i><BR>정말</P>\n' +
-      '<Sync Start=2000><p Class=KRCC>&nbsp;\n<sync Start=3000><P Class=KRCC><font color=red>좋아요</font></P>\n' +
-      '</body>\n</SAMI>\n',
-    texts: ['그건 안되↵정말', '좋아요'],
-    edit: { index: 1, from: '좋아요', to: '싫어요' },
-  },
-  app: {
-    name: 'keep project.xml',
-    text: `<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE xmeml>
-<xmeml version="4">
-  <sequence id="sequence-1">
-    <name>Sequence 01</name>
-    <media>
-      <video>
-        <format><samplecharacteristics><width>1920</width></samplecharacteristics></format>
-        <track>${generator('g1', '<value>그건 안되&#13;정말</value><!-- kept as written -->')}
-        </track>
-        <track>${generator('g2', '<value>Tom &amp; Jerry</value>')}
-        </track>
-      </video>
-    </media>
-  </sequence>
-  <sequence id="sequence-2">
-    <media><video><track>${generator('g3', '<value>좋아요</value>')}
-    </track></video></media>
-  </sequence>
-</xmeml>
-`,
-    texts: ['그건 안되↵정말', 'Tom & Jerry', '좋아요'],
-    edit: { index: 1, from: 'Jerry', to: 'Spike' },
-  },
-  fcp: {
-    name: 'keep project.fcpxml',
-    text: `<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE fcpxml>
-<fcpxml version="1.8">
-  <resources>
-    <effect id="r3" name="Basic Title" uid=".../Basic Title.moti"/>
-  </resources>
-  <library>
-    <event name="Event">
-      <project name="Project">
-        <sequence duration="8s" format="r1" tcStart="0s">
-          <spine>
-            <asset-clip name="c1" offset="0s" ref="r2" duration="2s">
-              <title name="c1" lane="1" ref="r3" offset="0s" duration="2s">
-                <text>
-                  <text-style ref="ts1">그건 </text-style><text-style ref="ts2">안되</text-style>
-                </text>
-              </title>
-            </asset-clip>
-            <gap name="Gap" offset="2s" duration="2s">
-              <title name="c2" lane="1" ref="r3" offset="2s" duration="2s">
-                <text><text-style ref="ts3">Tom &amp; Jerry</text-style></text>
-              </title>
-            </gap>
-          </spine>
-        </sequence>
-      </project>
-    </event>
-  </library>
-</fcpxml>
-`,
-    texts: ['그건 안되', 'Tom & Jerry'],
-    edit: { index: 1, from: 'Jerry', to: 'Spike' },
-  },
-};
 
 // A text as the service shows it.
 const asHtml = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');

@@ -4,10 +4,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { upload, save, download, waitForResult, scriptHeaders } from '../lib/api.mjs';
 import { startKavel } from '../lib/kavel.mjs';
-import { startStandin } from '../lib/standin.mjs';
+import { startStandin, closedPort } from '../lib/standin.mjs';
 
 const dictionaryFolder = process.env.KAVEL_DICTIONARY_DIR || '/usr/share/hunspell';
 const skip = existsSync(`${dictionaryFolder}/ko.dic`) ? false : `no Korean dictionary in ${dictionaryFolder}`;
@@ -18,15 +17,6 @@ const srt = `1\r\n${T1}\r\n그건 <i>안되요</i>, "몇일" 남았어<br>OK 42\
 const texts = ['그건 안되요, "몇일" 남았어↵OK 42', '좋아요'];
 const checkedHtml = "그건 <em class='red_text'>안돼요</em>, \"<em class='red_text'>며칠</em>\" 남았어↵OK 42";
 const checked = `1\r\n${T1}\r\n그건 안돼요, "며칠" 남았어<br>OK 42\r\n\r\n2\r\n${T2}\r\n좋아요\r\n\r\n`;
-
-// A port that nothing listens on: the service that cannot be reached.
-async function closedPort() {
-  const server = createServer();
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  const { port } = server.address();
-  await new Promise((r) => server.close(r));
-  return port;
-}
 
 // The page's "take every correction", whatever the mark's colour.
 const acceptAll = (html) => html.replace(/<em class='[a-z_]+'>(.*?)<\/em>/g, '$1');

@@ -23,6 +23,7 @@
 //
 // Needs node and the openssl command. The certificate, key and log live in a temp
 // folder that stop() removes.
+import { createServer } from 'node:net';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -118,4 +119,13 @@ export async function startStandin({ args = [] } = {}) {
       fs.rmSync(dir, { recursive: true, force: true });
     },
   };
+}
+
+// A port that nothing listens on: the service that cannot be reached.
+export async function closedPort() {
+  const server = createServer();
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const { port } = server.address();
+  await new Promise((r) => server.close(r));
+  return port;
 }
