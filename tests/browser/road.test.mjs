@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import {
   openWorkPage, upload, waitForReview, editValues, setUpAll, artifactsDir,
 } from './browser.mjs';
-import { generator as premiereGenerator } from '../lib/documents.mjs';
+import { generator as premiereGenerator, premiereHead, finalCutDocument, finalCutClip } from '../lib/documents.mjs';
 
 const mark = '\u21b5';
 const fixtures = mkdtempSync(join(tmpdir(), 'kavel-road-'));
@@ -42,13 +42,7 @@ const smiDocument = [
 
 const generator = (id, value, start) => premiereGenerator(id, `<value>${value}</value>`, start);
 
-const premiereDocument = `<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE xmeml>
-<xmeml version="4">
-  <sequence id="sequence-1">
-    <name>Road</name>
-    <media>
-      <video>
+const premiereDocument = `${premiereHead('Road')}
         <track>${generator('g1', '오늘은 정말 안되겠어요', 0)}${generator('g2', '첫째 줄&#13;둘째 줄', 75)}
         </track>
         <track>${generator('g3', '안되는 건 안되는 거야', 125)}${generator('g4', '괜찮아요정말', 175)}
@@ -59,35 +53,9 @@ const premiereDocument = `<?xml version="1.0" encoding="UTF-8"?>
 </xmeml>
 `;
 
-const clip = (name, lines, offset = '0s') => `
-            <asset-clip name="${name}" offset="${offset}" ref="r2" duration="2s">
-              <title name="${name}" lane="1" ref="r3" offset="0s" duration="2s">
-                <text>
-                  <text-style ref="ts-${name}">${lines.join('\n')}</text-style>
-                </text>
-              </title>
-            </asset-clip>`;
+const clip = finalCutClip;
 
-const finalCutDocument = `<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE fcpxml>
-<fcpxml version="1.8">
-  <resources>
-    <format id="r1" frameDuration="100/3000s" width="1920" height="1080"/>
-    <asset id="r2" name="clip" src="file:///clip.mov" hasVideo="1" hasAudio="1" duration="10s"/>
-    <effect id="r3" name="Basic Title" uid=".../Basic Title.moti"/>
-  </resources>
-  <library>
-    <event name="Event">
-      <project name="Road">
-        <sequence duration="8s" format="r1" tcStart="0s">
-          <spine>${clip('c1', ['오늘은 정말 안되겠어요'])}${clip('c2', ['첫째 줄', '둘째 줄'], '3s')}${clip('c3', ['안되는 건 안되는 거야'], '5s')}${clip('c4', ['괜찮아요정말'], '7s')}
-          </spine>
-        </sequence>
-      </project>
-    </event>
-  </library>
-</fcpxml>
-`;
+const finalCutRoad = finalCutDocument('Road', `${clip('c1', ['오늘은 정말 안되겠어요'])}${clip('c2', ['첫째 줄', '둘째 줄'], '3s')}${clip('c3', ['안되는 건 안되는 거야'], '5s')}${clip('c4', ['괜찮아요정말'], '7s')}`);
 
 // The values the road leaves in the edit fields, and how the checked
 // document carries them.
@@ -152,7 +120,7 @@ const kinds = [
     saveLabel: 'FCPXML저장하기',
     fileName: 'road.fcpxml',
     checkedName: 'road_checked.fcpxml',
-    content: finalCutDocument,
+    content: finalCutRoad,
     cues: ['1번 · 00:00:00:00', '2번 · 00:00:03:00', '3번 · 00:00:05:00', '4번 · 00:00:07:00'],
     checkDocument(text) {
       finalValues.forEach((v, i) => {

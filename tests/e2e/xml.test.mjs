@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { upload, save, waitForResult, download, accept, useKavelAndStandin } from '../lib/api.mjs';
-import { generator } from '../lib/documents.mjs';
+import { generator, premiereHead, finalCutDocument } from '../lib/documents.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const MARK = Buffer.from([0xef, 0xbb, 0xbf]);
@@ -51,13 +51,7 @@ const checkedClip = (name, text) =>
 const documents = {
   app: {
     ext: 'xml',
-    text: `<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE xmeml>
-<xmeml version="4">
-  <sequence id="sequence-1">
-    <name>Sequence 01</name>
-    <media>
-      <video>
+    text: `${premiereHead('Sequence 01')}
         <track>${generator('g1', '<value>그건 안되&#13;정말</value>')}
         <transitionitem><name>Cross Dissolve</name></transitionitem>${generator('g2', '<value></value>')}
         </track>
@@ -87,27 +81,8 @@ const documents = {
   },
   fcp: {
     ext: 'fcpxml',
-    text: `<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE fcpxml>
-<fcpxml version="1.8">
-  <resources>
-    <format id="r1" frameDuration="100/3000s" width="1920" height="1080"/>
-    <asset id="r2" name="clip" src="file:///clip.mov" hasVideo="1" hasAudio="1" duration="10s"/>
-    <effect id="r3" name="Basic Title" uid=".../Basic Title.moti"/>
-  </resources>
-  <library>
-    <event name="Event">
-      <project name="Project">
-        <sequence duration="8s" format="r1" tcStart="0s">
-          <spine>${clip('c1', ['그건 안되', '정말'])}${clip('c2', [''])}
-            <gap name="Gap" offset="4s" duration="1s"/>${clip('c3', ['Tom &amp; Jerry'])}${clip('c4', ['좋아요'])}
-          </spine>
-        </sequence>
-      </project>
-    </event>
-  </library>
-</fcpxml>
-`,
+    text: finalCutDocument('Project', `${clip('c1', ['그건 안되', '정말'])}${clip('c2', [''])}
+            <gap name="Gap" offset="4s" duration="1s"/>${clip('c3', ['Tom &amp; Jerry'])}${clip('c4', ['좋아요'])}`),
     texts: ['그건 안되↵정말', 'Tom & Jerry', '좋아요'],
     values: (corrected) => [corrected, "A & <b> \"c\" 'd' ", '둘↵줄'],
     checked:

@@ -42,6 +42,48 @@ export const generator = (id, valueLine, start) => `
           </effect>
         </generatoritem>`;
 
+// A Final Cut project: the resources its clips refer to, and spine inside
+// the sequence of a project of the given name.
+export const finalCutDocument = (project, spine) => `<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE fcpxml>
+<fcpxml version="1.8">
+  <resources>
+    <format id="r1" frameDuration="100/3000s" width="1920" height="1080"/>
+    <asset id="r2" name="clip" src="file:///clip.mov" hasVideo="1" hasAudio="1" duration="10s"/>
+    <effect id="r3" name="Basic Title" uid=".../Basic Title.moti"/>
+  </resources>
+  <library>
+    <event name="Event">
+      <project name="${project}">
+        <sequence duration="8s" format="r1" tcStart="0s">
+          <spine>${spine}
+          </spine>
+        </sequence>
+      </project>
+    </event>
+  </library>
+</fcpxml>
+`;
+
+// An asset clip holding one title of the given lines.
+export const finalCutClip = (name, lines, offset = '0s') => `
+            <asset-clip name="${name}" offset="${offset}" ref="r2" duration="2s">
+              <title name="${name}" lane="1" ref="r3" offset="0s" duration="2s">
+                <text>
+                  <text-style ref="ts-${name}">${lines.join('\n')}</text-style>
+                </text>
+              </title>
+            </asset-clip>`;
+
+// The start of a Premiere export, up to its first sequence's video tracks.
+export const premiereHead = (sequence) => `<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE xmeml>
+<xmeml version="4">
+  <sequence id="sequence-1">
+    <name>${sequence}</name>
+    <media>
+      <video>`;
+
 const T1 = '00:00:01,000 --> 00:00:02,000';
 const T2 = '00:00:03,000 --> 00:00:04,500';
 
@@ -66,13 +108,7 @@ export const keepDocuments = {
   },
   app: {
     name: 'keep project.xml',
-    text: `<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE xmeml>
-<xmeml version="4">
-  <sequence id="sequence-1">
-    <name>Sequence 01</name>
-    <media>
-      <video>
+    text: `${premiereHead('Sequence 01')}
         <format><samplecharacteristics><width>1920</width></samplecharacteristics></format>
         <track>${generator('g1', '<value>그건 안되&#13;정말</value><!-- kept as written -->')}
         </track>
