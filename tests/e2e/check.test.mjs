@@ -87,8 +87,11 @@ test('each kind, told by its contents, is reported, and --apply writes what the 
 
 test('the text report names file, subtitle and time, the original and the correction', async () => {
   const dir = folderWith({ 'ep 1.srt': keepDocuments.srt.text, 'ok.srt': clean });
+  const keyFetches = () => standin.requests().filter((r) => r.path === '/search.naver').length;
+  const fetchedBefore = keyFetches();
   const run = await check(['ep 1.srt', 'ok.srt'], { cwd: dir });
   assert.equal(run.status, 1);
+  assert.equal(keyFetches() - fetchedBefore, 1, 'one passport key for both files');
   assert.equal(run.stdout,
     'ep 1.srt:1 00:00:01,000 [spelling]\n  - 그건 안되↵정말\n  + 그건 안 돼↵정말\n' +
     'ep 1.srt: 3 lines checked by naver, 1 with suggestions\n' +
