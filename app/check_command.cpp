@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "app/check_options.h"
@@ -78,6 +79,7 @@ class CheckSession {
   std::string workDir_;
   bool showProgress_;
   std::unique_ptr<speller::Checker> checker_;
+  std::set<std::string> written_;  // the checked copies of this run so far
   std::optional<base::Error> checkerError_;
 };
 
@@ -134,6 +136,10 @@ std::string CheckSession::writeCopy(const std::string& file, const std::string& 
   const std::string base = split ? split->base : name;
   const std::string folder = options_.outDir.empty() ? folderPart(file) : options_.outDir + "/";
   const std::string output = folder + server::outputName(kind, base);
+  if (written_.count(output) != 0) {
+    error = "its checked copy " + output + " would replace one written for another file";
+    return {};
+  }
   auto copy = kind.keepCopy(upload, correctedValues(pairs));
   if (!copy) {
     error = "cannot write the checked copy: " + copy.error().message;
@@ -143,6 +149,7 @@ std::string CheckSession::writeCopy(const std::string& file, const std::string& 
     error = "cannot write " + output + ": " + written.error().message;
     return {};
   }
+  written_.insert(output);
   if (copy->encodingChanged) {
     std::fprintf(stderr, "kavel check: %s holds characters its encoding cannot; written as UTF-8\n",
                  output.c_str());

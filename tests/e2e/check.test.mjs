@@ -101,6 +101,8 @@ test('the text report names file, subtitle and time, the original and the correc
 
 test('exit status: 0 clean, 2 usage, 3 for a file that cannot be read or told, which wins over 1', async () => {
   const dir = folderWith({ 'ok.srt': clean, 'bad.srt': keepDocuments.srt.text, 'notes.txt': 'hello\n' });
+  mkdirSync(join(dir, 'sub'));
+  writeFileSync(join(dir, 'sub', 'ok.srt'), clean);
   const cases = [
     [['ok.srt'], 0, /0 with suggestions/],
     [['--type=srt', 'ok.srt'], 0, /1 line checked/],
@@ -109,6 +111,7 @@ test('exit status: 0 clean, 2 usage, 3 for a file that cannot be read or told, w
     [['--help'], 0, /^Usage: kavel check/],
     [['--version'], 0, /^kavel \S+\n$/],
     [['missing.srt', 'bad.srt'], 3, /missing\.srt: cannot read: [^\n]+\nbad\.srt:1 /],
+    [['--apply', '--out=.', 'ok.srt', 'sub/ok.srt'], 3, /sub\/ok\.srt: its checked copy \.\/ok_checked\.srt would replace one written for another file/],
     [['notes.txt', 'ok.srt'], 3, /notes\.txt: not a subtitle document[^\n]+\nok\.srt: 1 line /],
   ];
   for (const [args, status, stdout] of cases) {
