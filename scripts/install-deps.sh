@@ -3,6 +3,8 @@
 # for the install step alone when started by a normal user.
 #   scripts/install-deps.sh          build and run the program
 #   scripts/install-deps.sh --test   also tests: clang-19 sanitizers, fuzzing, Chromium
+#   scripts/install-deps.sh --windows  the Windows cross build and its tests:
+#                                      MinGW-w64, wine (i386), Xvfb
 set -euo pipefail
 
 # dpkg-dev: apt-get source, for the sources compiled in (scripts/fetch-sources.sh).
@@ -12,6 +14,10 @@ packages=(build-essential cmake pkg-config git
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-19 libclang-rt-19-dev
     llvm-19 chromium fonts-nanum openssl curl hunspell)
+fi
+if [[ "${1:-}" == "--windows" ]]; then
+  packages+=(g++-mingw-w64-i686 libz-mingw-w64-dev libgtest-dev libgmock-dev zip openssl
+    wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick)
 fi
 
 missing=()
@@ -25,6 +31,10 @@ done
 if ((${#missing[@]})); then
   sudo=()
   ((EUID == 0)) || sudo=(sudo)
+  # wine32 is an i386 package.
+  if [[ "${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
   "${sudo[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
