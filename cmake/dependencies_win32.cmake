@@ -39,3 +39,7 @@ endif()
 # The C runtime's localtime_r and gmtime_r; no min and max macros from
 # windows.h.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L NOMINMAX)
+
+# Within its size budget: code and data that nothing calls or reads stay out.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-Wl,--gc-sections)

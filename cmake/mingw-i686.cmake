@@ -1,32 +1,6 @@
-# Cross build for 32-bit Windows with Debian's MinGW-w64 (the -posix thread
-# model: GCC 12's std::thread needs it). Programs link statically and import
-# only Windows' own DLLs. Tests run under wine.
+# 32-bit Windows, as KAVEL.exe ships.
 #   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
-# KAVEL_WIN_DEPS (or the environment's KAVEL_WIN_DEPS) names the prefix
-# where scripts/build-windows.sh installed the libraries it cross-built.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86)
 set(KAVEL_MINGW i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${KAVEL_MINGW}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${KAVEL_MINGW}-g++-posix)
-set(CMAKE_RC_COMPILER ${KAVEL_MINGW}-windres)
-
-if(NOT KAVEL_WIN_DEPS AND DEFINED ENV{KAVEL_WIN_DEPS})
-  set(KAVEL_WIN_DEPS $ENV{KAVEL_WIN_DEPS})
-endif()
-# Appended to, not set: a -DCMAKE_FIND_ROOT_PATH of the caller stays.
-list(APPEND CMAKE_FIND_ROOT_PATH /usr/${KAVEL_MINGW})
-if(KAVEL_WIN_DEPS)
-  list(APPEND CMAKE_FIND_ROOT_PATH ${KAVEL_WIN_DEPS})
-endif()
-list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-find_program(KAVEL_WINE wine)
-if(KAVEL_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KAVEL_WINE})
-endif()
+set(CMAKE_SYSTEM_PROCESSOR x86)
+set(KAVEL_WINE_NAMES wine)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)

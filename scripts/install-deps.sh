@@ -4,7 +4,7 @@
 #   scripts/install-deps.sh          build and run the program
 #   scripts/install-deps.sh --test   also tests: clang-19 sanitizers, fuzzing, Chromium
 #   scripts/install-deps.sh --windows  the Windows cross build and its tests:
-#                                      MinGW-w64, wine (i386), Xvfb
+#                                      MinGW-w64, wine64, Xvfb
 set -euo pipefail
 
 # dpkg-dev: apt-get source, for the sources compiled in (scripts/fetch-sources.sh).
@@ -16,8 +16,8 @@ if [[ "${1:-}" == "--test" ]]; then
     llvm-19 chromium fonts-nanum openssl curl hunspell)
 fi
 if [[ "${1:-}" == "--windows" ]]; then
-  packages+=(g++-mingw-w64-i686 libz-mingw-w64-dev libgtest-dev libgmock-dev zip openssl
-    wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick)
+  packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libgtest-dev
+    libgmock-dev zip openssl wine wine64 xvfb xauth xdotool x11-utils imagemagick)
 fi
 
 missing=()
@@ -31,10 +31,6 @@ done
 if ((${#missing[@]})); then
   sudo=()
   ((EUID == 0)) || sudo=(sudo)
-  # wine32 is an i386 package.
-  if [[ "${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${sudo[@]}" dpkg --add-architecture i386
-  fi
   "${sudo[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
