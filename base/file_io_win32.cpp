@@ -79,7 +79,15 @@ Result<FileData> readFileData(const std::string& path, Links links) {
   if (links == Links::kRefuse) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
   HANDLE raw = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, flags, nullptr);
-  if (raw == INVALID_HANDLE_VALUE) return std::unexpected(systemError(path));
+  if (raw == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    // A folder cannot be opened as a file at all: it is no regular file.
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return fail(ErrorCode::kIo, path + ": not a regular file");
+    }
+    return std::unexpected(systemError(path, code));
+  }
   std::unique_ptr<void, HandleCloser> file(raw);
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileType(raw) != FILE_TYPE_DISK || !::GetFileInformationByHandle(raw, &info) ||

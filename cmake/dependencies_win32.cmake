@@ -39,6 +39,9 @@ endif()
 # The C runtime's localtime_r and gmtime_r; no min and max macros from
 # windows.h.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L NOMINMAX)
+# GCC 12 warns falsely of overlapping copies inside std::string's inlined
+# code at -O2 and above (GCC bug 105651), on this target alone.
+add_compile_options(-Wno-restrict)
 
 # Within its size budget: code and data that nothing calls or reads stay out.
 add_compile_options(-ffunction-sections -fdata-sections)

@@ -17,7 +17,7 @@ if [[ "${1:-}" == "--test" ]]; then
 fi
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libgtest-dev
-    libgmock-dev zip openssl wine wine64 xvfb xauth xdotool x11-utils imagemagick)
+    libgmock-dev zip openssl wine wine64 xvfb xauth xdotool x11-utils imagemagick fonts-nanum)
 fi
 
 missing=()

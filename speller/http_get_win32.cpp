@@ -1,10 +1,13 @@
 // httpGet through WinHTTP, Windows' own HTTP client: the system's TLS, its
 // certificate store and its proxy settings. Replies are taken as they come
 // (WinHTTP is not asked to decompress); the client unpacks gzip itself.
+#include <winsock2.h>
 #include <windows.h>
 #include <wincrypt.h>
 #include <winhttp.h>
+#include <ws2tcpip.h>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -114,11 +117,53 @@ std::shared_ptr<void> extraStore(const std::string& pem) {
   return cached;
 }
 
-// With an extra bundle WinHTTP lets an unknown root pass (the host name and
-// the dates it still checks); this check then asks for a chain that the
-// system trusts, or one whose root is in the bundle. It runs once the
-// connection stands, before the reply is read.
-bool trustedWithExtra(HINTERNET request, HCERTSTORE extra) {
+// True when the certificate names the host: an IP address among its IP
+// entries, a DNS name by the system's SSL policy (wine's WinHTTP matches no
+// IP entries, so the request leaves the name to this check).
+bool namesHost(PCCERT_CHAIN_CONTEXT chain, PCCERT_CONTEXT cert, std::wstring host) {
+  if (host.size() > 2 && host.front() == L'[' && host.back() == L']') host = host.substr(1, host.size() - 2);
+  unsigned char address[16];
+  size_t addressSize = 0;
+  if (::InetPtonW(AF_INET, host.c_str(), address) == 1) addressSize = 4;
+  if (addressSize == 0 && ::InetPtonW(AF_INET6, host.c_str(), address) == 1) addressSize = 16;
+  if (addressSize == 0) {
+    SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
+    ssl.cbSize = sizeof ssl;
+    ssl.dwAuthType = AUTHTYPE_SERVER;
+    ssl.fdwChecks = SECURITY_FLAG_IGNORE_UNKNOWN_CA;  // the chain is checked apart
+    ssl.pwszServerName = host.data();
+    CERT_CHAIN_POLICY_PARA policy{};
+    policy.cbSize = sizeof policy;
+    policy.pvExtraPolicyPara = &ssl;
+    CERT_CHAIN_POLICY_STATUS status{};
+    status.cbSize = sizeof status;
+    return ::CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status) && status.dwError == 0;
+  }
+  const CERT_EXTENSION* names = ::CertFindExtension(szOID_SUBJECT_ALT_NAME2, cert->pCertInfo->cExtension,
+                                                    cert->pCertInfo->rgExtension);
+  if (names == nullptr) return false;
+  CERT_ALT_NAME_INFO* info = nullptr;
+  DWORD size = 0;
+  if (!::CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME, names->Value.pbData, names->Value.cbData,
+                             CRYPT_DECODE_ALLOC_FLAG, nullptr, &info, &size)) {
+    return false;
+  }
+  bool found = false;
+  for (DWORD i = 0; i < info->cAltEntry && !found; ++i) {
+    const CERT_ALT_NAME_ENTRY& entry = info->rgAltEntry[i];
+    found = entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS && entry.IPAddress.cbData == addressSize &&
+            std::memcmp(entry.IPAddress.pbData, address, addressSize) == 0;
+  }
+  ::LocalFree(info);
+  return found;
+}
+
+// With an extra bundle WinHTTP lets an unknown root and a name it cannot
+// match pass (the dates it still checks); this check then asks for a chain
+// that the system trusts, or one whose root is in the bundle, and for the
+// host's name in the certificate. It runs once the connection stands,
+// before the reply is read.
+bool trustedWithExtra(HINTERNET request, HCERTSTORE extra, const std::wstring& host) {
   PCCERT_CONTEXT cert = nullptr;
   DWORD size = sizeof cert;
   if (!::WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &cert, &size) || cert == nullptr) {
@@ -136,6 +181,7 @@ bool trustedWithExtra(HINTERNET request, HCERTSTORE extra) {
               (status == CERT_TRUST_IS_UNTRUSTED_ROOT &&
                ::CertFindCertificateInStore(extra, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, root, nullptr) !=
                    nullptr);
+    trusted = trusted && namesHost(chain, cert, host);
   }
   if (chain != nullptr) ::CertFreeCertificateChain(chain);
   ::CertFreeCertificateContext(cert);
@@ -179,7 +225,7 @@ base::Result<HttpReply> httpGet(const std::string& url, const std::string& refer
   std::shared_ptr<void> extra;
   if (*ca && secure) {
     extra = extraStore(**ca);
-    DWORD security = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+    DWORD security = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
     ::WinHttpSetOption(request.get(), WINHTTP_OPTION_SECURITY_FLAGS, &security, sizeof security);
   }
 
@@ -196,7 +242,7 @@ base::Result<HttpReply> httpGet(const std::string& url, const std::string& refer
   if (!::WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
     return lastError("request failed");
   }
-  if (extra && !trustedWithExtra(request.get(), extra.get())) {
+  if (extra && !trustedWithExtra(request.get(), extra.get(), host)) {
     return base::fail(base::ErrorCode::kNetwork, "server certificate is not trusted");
   }
   if (!::WinHttpReceiveResponse(request.get(), nullptr)) return lastError("no reply");

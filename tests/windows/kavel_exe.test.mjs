@@ -13,12 +13,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { upload, save, waitForResult, accept, download, shutdown } from '../lib/api.mjs';
 import { startKavel, isServing, url } from '../lib/kavel.mjs';
-import { startStandin } from '../lib/standin.mjs';
+import { makeCertificate, startStandin } from '../lib/standin.mjs';
 
 const wine = process.env.KAVEL_WINE || '/usr/lib/wine/wine64';
 const build = process.env.KAVEL_WIN_BUILD;
 const artifacts = join(build, 'artifacts');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const workPage = new URL(url).href;
 
 // Two documents with Korean names; the stand-in marks 안되 as 안 돼.
 const documents = [
@@ -75,16 +76,18 @@ function prepare() {
   writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
   chmodSync(browser, 0o755);
   run(wine, ['reg', 'add', 'HKCU\\Software\\Wine\\WineBrowser', '/v', 'Browsers', '/t', 'REG_SZ', '/d', browser, '/f']);
-  return { dir, folder, log, opened: () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []) };
+  // wine's browser starter writes an address in its full form ("/" for an empty path).
+  const opened = () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : [])
+    .map((address) => new URL(address).href);
+  return { dir, folder, log, opened };
 }
 
-// Starts KAVEL.exe; resolves once it exits, to its exit code.
+// Starts KAVEL.exe against the stand-in, with env on top.
 function launch(env = {}) {
-  const childEnv = { ...process.env, no_proxy: '127.0.0.1', NO_PROXY: '127.0.0.1', ...env };
-  if (ctx.standin) {
-    childEnv.KAVEL_SERVICE_ORIGIN = ctx.standin.origin;
-    childEnv.KAVEL_CA_FILE = `Z:${ctx.standin.caFile}`;
-  }
+  const childEnv = {
+    ...process.env, no_proxy: '127.0.0.1', NO_PROXY: '127.0.0.1',
+    KAVEL_SERVICE_ORIGIN: ctx.standin.origin, KAVEL_CA_FILE: `Z:${ctx.standin.caFile}`, ...env,
+  };
   const proc = spawn(wine, [join(ctx.win.folder, 'KAVEL.exe')], { cwd: tmpdir(), env: childEnv, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   proc.stdout.on('data', (d) => (output += d));
@@ -95,9 +98,9 @@ function launch(env = {}) {
 
 // Starts KAVEL.exe and waits for its first answered request; the time that
 // took, in milliseconds.
-async function launchServing() {
+async function launchServing(env = {}) {
   const t0 = performance.now();
-  const kavel = launch();
+  const kavel = launch(env);
   let done = false;
   kavel.exited.then(() => (done = true));
   await waitFor('the first answer', async () => done || (await isServing()), 60000);
@@ -118,8 +121,16 @@ function screenshot(file, crop) {
   const args = ['-window', 'root'];
   if (crop) args.push('-crop', `${crop.WIDTH}x${crop.HEIGHT}+${crop.X}+${crop.Y}`);
   run('import', [...args, join(artifacts, file)]);
-  // The colours of the picture: an empty tray or screen has one or two.
-  return Number(run('convert', [join(artifacts, file), '-format', '%k', 'info:']));
+  return join(artifacts, file);
+}
+
+// The colours of a picture: an empty tray has one or two.
+const colours = (file) => Number(run('convert', [file, '-format', '%k', 'info:']));
+
+// How many pixels differ between two pictures of the same size.
+function changedPixels(a, b) {
+  const r = spawnSync('compare', ['-metric', 'AE', a, b, 'null:'], { encoding: 'utf8' });
+  return Number(r.stderr.trim().split(/\s/)[0]);
 }
 
 // Opens the tray's menu with the right button over the icon.
@@ -158,7 +169,7 @@ test('KAVEL.exe answers on its port, shows its icon and opens the page a second 
     `Linux program ${Math.round(ctx.linux.startMs)} ms`);
   writeFileSync(join(artifacts, 'startup.txt'),
     `KAVEL.exe under wine: ${Math.round(ms)} ms\nLinux: ${Math.round(ctx.linux.startMs)} ms\n`);
-  await waitFor('the delayed first opening', () => ctx.win.opened().includes(url));
+  await waitFor('the delayed first opening', () => ctx.win.opened().includes(workPage));
   assert.ok(existsSync(join(ctx.win.folder, 'work')), 'the work folder beside KAVEL.exe');
 
   let tray;
@@ -171,7 +182,7 @@ test('KAVEL.exe answers on its port, shows its icon and opens the page a second 
     }
   });
   await sleep(500);
-  assert.ok(screenshot('tray-icon.png', tray) > 8, 'the icon is drawn in the tray');
+  assert.ok(colours(screenshot('tray-icon.png', tray)) > 8, 'the icon is drawn in the tray');
 });
 
 test('a second KAVEL.exe ends at once with exit code 0 and the first keeps serving', async () => {
@@ -195,11 +206,12 @@ test('the tray menu opens at the icon and its entries act: the work page, then �
   const before = ctx.win.opened().length;
   const quiet = screenshot('before-menu.png');
   await openMenu(tray);
-  assert.ok(screenshot('tray-menu.png') > quiet, 'the menu shows');
+  // The menu, about 100 by 70 pixels, is drawn over the screen.
+  assert.ok(changedPixels(quiet, screenshot('tray-menu.png')) > 2000, 'the menu shows');
   // Down to the first entry, past the separator to "작업페이지 열기".
   run('xdotool', ['key', 'Down', 'Down', 'Return']);
   await waitFor('the work page from the menu', () => ctx.win.opened().length > before);
-  assert.equal(ctx.win.opened().at(-1), url);
+  assert.equal(ctx.win.opened().at(-1), workPage);
 
   await openMenu(tray);
   run('xdotool', ['key', 'Up', 'Return']);  // the last entry, "종료"
@@ -208,9 +220,13 @@ test('the tray menu opens at the icon and its entries act: the work page, then �
   assert.equal(await isServing(), false);
 });
 
-test('/shutdown ends KAVEL.exe with exit code 0 after about a second', async () => {
-  const { kavel } = await launchServing();
+test('a stand-in whose certificate the bundle does not hold is refused; /shutdown ends with 0 after a second', async () => {
+  // The checks stay on beside the extra bundle: another throw-away
+  // certificate in it does not make the stand-in's trusted.
+  const other = makeCertificate(mkdtempSync(join(tmpdir(), 'kavel-other-ca-')));
+  const { kavel } = await launchServing({ KAVEL_CA_FILE: `Z:${other.cert}` });
   ctx.kavel = kavel;
+  assert.equal(await upload(documents[0].name, Buffer.from(documents[0].text), 'srt'), '', 'no passport key');
   const t0 = performance.now();
   assert.equal((await shutdown()).status, 200);
   const code = await Promise.race([kavel.exited, sleep(20000).then(() => 'still running')]);

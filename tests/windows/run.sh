@@ -21,9 +21,15 @@ wine=/usr/lib/wine/wine64
 mkdir -p "$build/artifacts"
 # One wineserver for every step, kept until the end: each wine start then
 # takes a fraction of a second instead of seconds.
-"$wine" wineboot -i >/dev/null 2>&1
+mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k || true' EXIT
+"$wine" wineboot -i >/dev/null 2>&1
+# Korean text in wine's menus: its Tahoma lacks Hangul, so link Nanum Gothic to it.
+for face in Tahoma 'Wine Tahoma'; do
+  "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+    /t REG_MULTI_SZ /d 'NanumGothic.ttf,NanumGothic' /f >/dev/null
+done
 
 echo "-- unit tests under wine"
 ctest --test-dir "$build" --output-on-failure -j2 -L unit
