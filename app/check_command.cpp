@@ -33,6 +33,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Paths in UTF-8 both ways, whatever the system's narrow code page.
+std::string utf8Path(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+fs::path pathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
 // A new folder of our own under the system's temporary folder.
 std::optional<std::string> makePrivateFolder() {
   std::error_code ec;
@@ -45,7 +52,7 @@ std::optional<std::string> makePrivateFolder() {
     const fs::path folder = parent / name;
     if (fs::create_directory(folder, ec) && !ec) {
       fs::permissions(folder, fs::perms::owner_all, ec);
-      return folder.string();
+      return utf8Path(folder);
     }
   }
   return std::nullopt;
@@ -243,7 +250,7 @@ int runCheckCommand(const std::vector<std::string>& args) {
     }
   }
   std::error_code ec;
-  std::filesystem::remove_all(*workDir, ec);
+  fs::remove_all(pathOf(*workDir), ec);
   return status;
 }
 

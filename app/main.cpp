@@ -1,4 +1,3 @@
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -7,8 +6,10 @@
 #include "app/startup.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "check") == 0) {
-    app::exitProcess(app::runCheckCommand(std::vector<std::string>(argv + 2, argv + argc)));
+  const std::vector<std::string> words = app::commandLineWords(argc, argv);
+  if (words.size() > 1 && words[1] == "check") {
+    app::useUtf8Console();
+    app::exitProcess(app::runCheckCommand(std::vector<std::string>(words.begin() + 2, words.end())));
   }
   return app::run(argc, argv);
 }

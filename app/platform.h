@@ -1,14 +1,18 @@
 // The operating-system shell of the program: its own path and folder, the
 // single-instance lock, the console, opening addresses in the browser, and
-// waiting for the end. One implementation per platform (platform_posix.cpp).
+// waiting for the end (on Windows, the tray icon and its menu). One
+// implementation per platform (platform_posix.cpp, platform_win32.cpp).
+// Paths are UTF-8 with "/" between folders on both; Windows takes "/" too.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
-// Full path of the running executable.
+// Full path of the running executable (Windows: "\\" given as "/").
 std::optional<std::string> executablePath();
 
 // False only when the file system answers "does not exist".
@@ -20,16 +24,21 @@ bool makeFolder(const std::string& path);
 std::optional<std::string> currentDirectory();
 bool changeDirectory(const std::string& path);
 
-// Takes the process-wide lock "mtx_running_kavel". True when this process is
-// the only instance; the lock lives until the process ends.
+// Takes the process-wide lock "mtx_running_kavel" (on Windows the named mutex;
+// only ERROR_ALREADY_EXISTS means another instance). True when this process
+// is the only instance; the lock lives until the process ends.
 bool checkMutex();
 
-// Hides the console window when this process owns it.
+// Hides the console window when this process owns it (Windows; a terminal
+// is not ours to hide).
 void hideConsole();
 
-// Opens the address in the user's browser without waiting. When no browser
-// can be started, or its starter fails, prints one line, "Open <address> in
-// your browser.", and nothing else: the starter's own output is discarded.
+// Opens the address in the user's browser without waiting. POSIX: through
+// xdg-open; when no browser can be started, or its starter fails, prints one
+// line, "Open <address> in your browser.", and nothing else: the starter's
+// own output is discarded. Windows: "cmd.exe /C start <address>" with every
+// "&" as "^&", in this process's console; when cmd.exe cannot be started,
+// prints the system's reason and that line.
 void openWeb(const std::string& address);
 
 // Why the TCP port cannot be listened on at 127.0.0.1, to end a sentence:
@@ -37,16 +46,41 @@ void openWeb(const std::string& address);
 // holder cannot be found out (another user's), or the system's own reason.
 std::string portTrouble(int port);
 
-// Blocks the calling thread until the user asks the program to end (on
-// POSIX: SIGINT or SIGTERM). REQUIRES: blockExitSignals() was called before
-// any other thread started.
-void blockExitSignals();
-void waitForExitRequest();
+// Sets the process up before any other thread starts. POSIX: blocks SIGINT
+// and SIGTERM, which waitForExitRequest then takes. Windows: the console
+// shows UTF-8 output.
+void prepareProcess();
+
+// The tray's menu (Windows), in its order: the blog page, a separator, the
+// work page, and the exit, which runs onExit, removes the icon and ends the
+// process with 0.
+struct TrayMenu {
+  std::string blogAddress;
+  std::string workPageAddress;
+  std::function<void()> onExit;
+};
+
+// Runs on the main thread until the user asks the program to end.
+// POSIX: waits for SIGINT or SIGTERM and returns; the menu is not used.
+// Windows: shows the tray icon (icon resource 8, tooltip "카벨"), opens the
+// menu at the pointer when a mouse button is released over it, and runs the
+// message loop; returns when the loop ends, after printing its error. A tray
+// that cannot be made or shown writes why to standard error and ends the
+// process with 2. REQUIRES: prepareProcess() was called.
+void waitForExitRequest(const TrayMenu& menu);
 
 // Ends the process at once with the code, flushing standard output first.
 [[noreturn]] void exitProcess(int code);
 
 // Whether standard error goes to a terminal (and not to a pipe or a file).
 bool standardErrorIsTerminal();
+
+// The words of the command line in UTF-8, the program's name first (on
+// Windows read from the wide-character command line, so that Korean file
+// names survive).
+std::vector<std::string> commandLineWords(int argc, char** argv);
+
+// Lets the console show UTF-8 output (Windows); nothing elsewhere.
+void useUtf8Console();
 
 }  // namespace app

@@ -186,7 +186,7 @@ std::string portTrouble(int port) {
   return where + " is in use" + (holder.empty() ? "" : " by " + holder);
 }
 
-void blockExitSignals() {
+void prepareProcess() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
@@ -194,7 +194,7 @@ void blockExitSignals() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void waitForExitRequest() {
+void waitForExitRequest(const TrayMenu&) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
@@ -211,5 +211,11 @@ void exitProcess(int code) {
 }
 
 bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+void useUtf8Console() {}
+
+std::vector<std::string> commandLineWords(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
 
 }  // namespace app

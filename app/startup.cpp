@@ -80,12 +80,13 @@ std::string folderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
+  if (slash == 2 && path[1] == ':') return path.substr(0, 3);  // a Windows drive's root: "C:/"
   return path.substr(0, slash);
 }
 
 int run(int argc, char** argv) {
   base::tuneMemory();
-  blockExitSignals();
+  prepareProcess();
   speller::initDice();
   const std::string workDir = fixWorkingDirectory();
   if (!checkMutex()) {
@@ -100,7 +101,11 @@ int run(int argc, char** argv) {
   speller::loadDictionarySettings();
   speller::initJQuery();
   webserv("127.0.0.1", kavel::config::kPort, options.devWeb, workDir);
-  waitForExitRequest();
+  TrayMenu menu;
+  menu.blogAddress = kavel::config::kMakerBlogUrl;
+  menu.workPageAddress = workPageAddress();
+  menu.onExit = openUpdatePage;
+  waitForExitRequest(menu);
   exitProcess(0);
 }
 

@@ -40,15 +40,24 @@ struct FileData {
 // readFileData's bytes alone.
 [[nodiscard]] Result<std::string> readFile(const std::string& path, Links links = Links::kFollow);
 
+// Ok when the path names a regular file (with Links::kRefuse, not through a
+// link); kNotFound when nothing or something else is there, kPermission
+// when the system refuses to tell.
+[[nodiscard]] Result<void> checkRegularFile(const std::string& path, Links links);
+
 // Creates or truncates the file, sets mode 0644 and writes all bytes.
 [[nodiscard]] Result<void> writeFile(const std::string& path, std::string_view bytes);
 
 // As writeFile, but through a temporary file beside it and a rename.
 [[nodiscard]] Result<void> writeFileAtomic(const std::string& path, std::string_view bytes);
 
+// Gives the file the new name in one step, replacing a file of that name.
+[[nodiscard]] Result<void> moveFile(const std::string& from, const std::string& to);
+
 // A new, empty file "<prefix><pid>.<random>.part" with mode 0644, open for
-// writing. Never opens an existing file or follows a link. The caller owns
-// both the descriptor and the file.
+// writing (a C runtime descriptor in binary mode: write() and close() take
+// it on both platforms). Never opens an existing file or follows a link.
+// The caller owns both the descriptor and the file.
 struct TempFile {
   int fd = -1;
   std::string path;

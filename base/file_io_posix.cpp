@@ -37,18 +37,9 @@ Result<void> writeAllAndClose(int fd, const std::string& path, std::string_view 
   return {};
 }
 
-bool isAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 bool processIsGone(long pid) { return pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH); }
 
 }  // namespace
-
-std::string workPath(std::string_view workDir, std::string_view name) {
-  std::string path(workDir);
-  path += '/';
-  path += name;
-  return path;
-}
 
 Result<FileData> readFileData(const std::string& path, Links links) {
   // O_NONBLOCK: a pipe planted under the name must not hold the reader.
@@ -80,10 +71,17 @@ Result<FileData> readFileData(const std::string& path, Links links) {
   return file;
 }
 
-Result<std::string> readFile(const std::string& path, Links links) {
-  auto file = readFileData(path, links);
-  if (!file) return std::unexpected(file.error());
-  return std::move(file->bytes);
+Result<void> checkRegularFile(const std::string& path, Links links) {
+  struct stat st {};
+  const int found = links == Links::kRefuse ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+  if (found != 0 && errno == EACCES) return std::unexpected(errnoError(path));
+  if (found != 0 || !S_ISREG(st.st_mode)) return fail(ErrorCode::kNotFound, path + ": not a regular file");
+  return {};
+}
+
+Result<void> moveFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(errnoError(to));
+  return {};
 }
 
 Result<void> writeFile(const std::string& path, std::string_view bytes) {
@@ -116,27 +114,6 @@ Result<void> writeFileAtomic(const std::string& path, std::string_view bytes) {
     return std::unexpected(e);
   }
   return {};
-}
-
-std::optional<long> tempFileOwner(std::string_view name) {
-  if (!name.ends_with(".part")) return std::nullopt;
-  name.remove_suffix(5);
-  // The tag: letters and digits after the last separator.
-  size_t sep = name.find_last_of(".-");
-  if (sep == std::string_view::npos || sep + 1 == name.size()) return std::nullopt;
-  for (char c : name.substr(sep + 1)) {
-    if (!isAlnum(c)) return std::nullopt;
-  }
-  // The process id: the digits before it.
-  const std::string_view head = name.substr(0, sep);
-  size_t first = head.find_last_not_of("0123456789");
-  first = first == std::string_view::npos ? 0 : first + 1;
-  if (first == head.size() || head.size() - first > 9) return std::nullopt;
-  const std::string_view stem = head.substr(0, first);
-  const bool spool = stem == kSpoolPrefix;
-  const bool replacing = name[sep] == '.' && stem.size() > 1 && stem.back() == '.';
-  if (!spool && !replacing) return std::nullopt;
-  return std::strtol(std::string(head.substr(first)).c_str(), nullptr, 10);
 }
 
 int removeStaleTempFiles(const std::string& folder) {

@@ -1,25 +1,34 @@
-# Debian 12 packages; scripts/install-deps.sh installs them.
-find_package(PkgConfig REQUIRED)
-find_package(Threads REQUIRED)
-pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
-pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
-pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
-pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
-find_package(nlohmann_json 3.10 REQUIRED)
-if(KAVEL_TESTS)
-  find_package(GTest REQUIRED)
-endif()
-if(KAVEL_BENCH)
-  find_package(benchmark REQUIRED)
-endif()
-
 # Sources compiled into the program, from Debian's source packages:
 # scripts/fetch-sources.sh fetches them once into .cache/sources.
-execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fetch-sources.sh RESULT_VARIABLE fetched)
+if(WIN32)
+  set(fetch_args --windows)
+endif()
+execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fetch-sources.sh ${fetch_args} RESULT_VARIABLE fetched)
 if(NOT fetched EQUAL 0)
   message(FATAL_ERROR "scripts/fetch-sources.sh failed: see its output above")
 endif()
 set(KAVEL_SOURCES ${CMAKE_SOURCE_DIR}/.cache/sources)
+
+find_package(Threads REQUIRED)
+if(WIN32)
+  # The Windows cross build (cmake/mingw-i686.cmake) has its own way to the
+  # same libraries, under the same target names.
+  include(cmake/dependencies_win32.cmake)
+else()
+  # Debian 12 packages; scripts/install-deps.sh installs them.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+  pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
+  pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+  pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
+  find_package(nlohmann_json 3.10 REQUIRED)
+  if(KAVEL_TESTS)
+    find_package(GTest REQUIRED)
+  endif()
+  if(KAVEL_BENCH)
+    find_package(benchmark REQUIRED)
+  endif()
+endif()
 
 # cpp-httplib as a header, plain HTTP only (the server speaks to the local
 # browser): no OpenSSL, zlib or brotli. Every user of the header must see the
@@ -28,3 +37,6 @@ add_library(kavel_httplib INTERFACE)
 target_include_directories(kavel_httplib SYSTEM INTERFACE ${KAVEL_SOURCES}/cpp-httplib)
 target_compile_definitions(kavel_httplib INTERFACE "CPPHTTPLIB_RECV_BUFSIZ=size_t(65536u)")
 target_link_libraries(kavel_httplib INTERFACE Threads::Threads)
+if(WIN32)
+  target_link_libraries(kavel_httplib INTERFACE ws2_32)
+endif()

@@ -14,6 +14,11 @@ function(kavel_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KAVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KAVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  # Cross-built tests are listed when ctest runs (under wine, in the test
+  # script's X server), not at build time.
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery DISCOVERY_MODE PRE_TEST)
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} ${discovery}
     PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
 endfunction()

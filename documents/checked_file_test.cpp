@@ -53,9 +53,11 @@ TEST_F(CheckedFileTest, WritesTheCheckedFileWithOrWithoutMark) {
             "가");
   ASSERT_TRUE(writeCheckedFile(work(), "a_checked.srt", "x", false).has_value());
   EXPECT_EQ(workFile("a_checked.srt"), "x");
+#ifndef _WIN32  // Windows files have no POSIX mode
   EXPECT_EQ(
       std::filesystem::status(work() + "/a_checked.srt").permissions() & std::filesystem::perms::all,
       std::filesystem::perms(0644));
+#endif
   EXPECT_FALSE(writeCheckedFile(work(), "no/such/dir.srt", "x", false).has_value());
 }
 

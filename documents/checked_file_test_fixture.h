@@ -4,10 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,9 +28,11 @@ struct RealDocument {
 class WorkDirTest : public testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/kavel_work_XXXXXX";
-    ASSERT_NE(::mkdtemp(templ), nullptr);
-    dir_ = templ;
+    // A folder of its own: create_directory is false for one that exists.
+    std::random_device seed;
+    do {
+      dir_ = std::filesystem::temp_directory_path() / ("kavel_work_" + std::to_string(seed()));
+    } while (!std::filesystem::create_directory(dir_));
     std::filesystem::create_directory(dir_ / "work");
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
 # Fetches the Debian source packages that are compiled into the program, once:
 # each is kept unpacked, with Debian's patches applied, in .cache/sources/NAME,
-# beside a stamp of the versions, so that later builds need no network.
+# beside a stamp of its version (NAME.version), so that later builds need no
+# network. --windows also fetches the libraries that Debian has for Linux
+# alone, which the Windows build compiles itself (scripts/build-windows.sh).
 # apt-get source runs through a private configuration that reads the system's
 # package sources as source entries (deb-src), with lists and cache of its own;
 # the system's apt settings stay as they are. Needs dpkg-dev and Debian 12's
 # package sources.
-#   scripts/fetch-sources.sh
+#   scripts/fetch-sources.sh [--windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# NAME=VERSION, pinned: the Windows build compiles the same sources.
+# NAME=VERSION, pinned: the Windows build compiles the same sources. The
+# newest security versions' sources are not always served; these are.
 pinned=(cpp-httplib=0.11.4+ds-1+deb12u1)
+if [[ "${1:-}" == "--windows" ]]; then
+  pinned+=(expat=2.5.0-1+deb12u2 hunspell=1.7.1-1)
+fi
 
 cache=$PWD/.cache/sources
-stamp=$cache/versions
-if [[ -f $stamp && "$(<"$stamp")" == "$(printf '%s\n' "${pinned[@]}")" ]]; then
-  exit 0
-fi
-echo "Fetching ${pinned[*]} into .cache/sources"
+missing=()
+for package in "${pinned[@]}"; do
+  stamp=$cache/${package%%=*}.version
+  [[ -f $stamp && "$(<"$stamp")" == "$package" ]] || missing+=("$package")
+done
+((${#missing[@]})) || exit 0
+echo "Fetching ${missing[*]} into .cache/sources"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,14 +48,14 @@ export APT_CONFIG=$work/apt.conf
 # A source without source packages only fails here; apt-get source tells.
 apt-get update -q >"$work/update.log" 2>&1 || true
 
-rm -f "$stamp"
 mkdir -p "$cache"
-for package in "${pinned[@]}"; do
+for package in "${missing[@]}"; do
   name=${package%%=*}
+  rm -f "$cache/$name.version"
   mkdir "$work/$name"
   (cd "$work/$name" && apt-get source -q "$package") >"$work/log" 2>&1 ||
     { cat "$work/update.log" "$work/log" >&2; exit 1; }
   rm -rf "${cache:?}/$name"
   mv "$work/$name/$name"-*/ "$cache/$name"
+  printf '%s\n' "$package" >"$cache/$name.version"
 done
-printf '%s\n' "${pinned[@]}" >"$stamp"

@@ -3,6 +3,8 @@
 # for the install step alone when started by a normal user.
 #   scripts/install-deps.sh          build and run the program
 #   scripts/install-deps.sh --test   also tests: clang-19 sanitizers, fuzzing, Chromium
+#   scripts/install-deps.sh --windows  the Windows cross build and its tests:
+#                                      MinGW-w64, wine64, Xvfb
 set -euo pipefail
 
 # dpkg-dev: apt-get source, for the sources compiled in (scripts/fetch-sources.sh).
@@ -12,6 +14,10 @@ packages=(build-essential cmake pkg-config git
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-19 libclang-rt-19-dev
     llvm-19 chromium fonts-nanum openssl curl hunspell)
+fi
+if [[ "${1:-}" == "--windows" ]]; then
+  packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libgtest-dev
+    libgmock-dev zip openssl wine wine64 xvfb xauth xdotool x11-utils imagemagick fonts-nanum)
 fi
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Kavel and runs every test: unit, end-to-end and browser tests (g++),
 # the unit tests again under address and undefined-behaviour sanitizers
-# (clang-19), and each fuzz target for a short time.
+# (clang-19), each fuzz target for a short time, and the Windows build
+# (KAVEL.exe, cross-built) with its unit tests and its tray under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh --test
@@ -32,5 +33,9 @@ for target in fuzz_keep_srt fuzz_keep_smi; do fuzz $target bench/text_fuzz.dict;
 for target in fuzz_keep_premiere fuzz_keep_finalcut; do fuzz $target bench/fuzz_xml.dict bench/fuzz_xml_seeds; done
 for target in fuzz_json_writer fuzz_save_json fuzz_savers fuzz_speller; do fuzz $target bench/text_fuzz.dict; done
 for target in fuzz_form fuzz_names fuzz_file_reply; do fuzz $target bench/server_fuzz.dict; done
+
+echo "== Windows build: KAVEL.exe, its unit tests and the program under wine"
+bash scripts/build-windows.sh --test
+bash tests/windows/run.sh
 
 echo "All tests passed."

@@ -1,33 +1,10 @@
 #include "server/file_reply.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <ctime>
-
 #include "base/file_io.h"
+#include "server/http_date.h"
 #include "server/mime.h"
 
 namespace server {
-namespace {
-
-std::string httpDate(time_t t) {
-  char buf[64];
-  struct tm tm {};
-  gmtime_r(&t, &tm);
-  strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &tm);
-  return buf;
-}
-
-std::optional<time_t> parseHttpDate(const std::string& text) {
-  struct tm tm {};
-  const char* end = strptime(text.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm);
-  if (end == nullptr || *end != '\0') return std::nullopt;
-  return timegm(&tm);
-}
-
-}  // namespace
-
 void textReply(httplib::Response& res, int status, const std::string& body) {
   res.status = status;
   res.set_content(body, "text/plain; charset=utf-8");
@@ -68,10 +45,8 @@ bool clampRanges(const httplib::Request& req, httplib::Response& res) {
 
 void serveFile(const httplib::Request& req, httplib::Response& res, const std::string& path, base::Links links) {
   // Only regular files; with Links::kRefuse a link is as good as missing.
-  struct stat st {};
-  const int found = links == base::Links::kRefuse ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
-  if (found != 0 || !S_ISREG(st.st_mode)) {
-    if (found != 0 && errno == EACCES) return textReply(res, 403, "403 Forbidden\n");
+  if (auto regular = base::checkRegularFile(path, links); !regular) {
+    if (regular.error().code == base::ErrorCode::kPermission) return textReply(res, 403, "403 Forbidden\n");
     return textReply(res, 404, "404 page not found\n");
   }
   auto content = base::readFileData(path, links);

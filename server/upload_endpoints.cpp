@@ -69,7 +69,7 @@ base::Result<void> storeUpload(const Context& ctx, const std::string& name) {
   speller::supersedeJobs(name, [&] {
     base::removeFile(stored);
     base::removeFile(stored + ".tmp");
-    moved = std::rename(ctx.form.file->tempPath.c_str(), stored.c_str()) == 0;
+    moved = base::moveFile(ctx.form.file->tempPath, stored).has_value();
   });
   if (!moved) return base::fail(base::ErrorCode::kIo, "cannot store the upload");
   return {};

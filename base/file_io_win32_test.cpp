@@ -1,0 +1,86 @@
+// The Windows side of the file calls: UTF-8 paths with Korean names reach
+// the file system as the same names, whole files replace each other in one
+// step, and temporary files follow the shape that a later start recognises.
+#include <io.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/file_io.h"
+#include "base/wide_text.h"
+
+namespace base {
+namespace {
+
+class FileIoWin32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A Korean folder name too: the whole path goes through the wide calls.
+    dir_ = std::filesystem::temp_directory_path() /
+           std::filesystem::path(widen("카벨-" + std::to_string(::GetCurrentProcessId())));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path(const std::string& name) const { return narrow(dir_.wstring()) + "/" + name; }
+  bool existsWide(const std::string& name) const { return std::filesystem::exists(dir_ / widen(name)); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(FileIoWin32Test, KoreanNamesWriteReadReplaceAndMoveAsTheyAre) {
+  const std::string name = "드라마 1화.srt";
+  const std::string bytes("1\r\n\xEC\x95\x88\0\n", 8);  // CR LF stays: files are binary
+  ASSERT_TRUE(writeFile(path(name), bytes));
+  EXPECT_TRUE(existsWide(name)) << "the name reaches the system as UTF-16 of the same text";
+  EXPECT_EQ(readFile(path(name)).value(), bytes);
+  ASSERT_TRUE(writeFileAtomic(path(name), "새 내용"));
+  EXPECT_EQ(readFile(path(name)).value(), "새 내용");
+  EXPECT_TRUE(checkRegularFile(path(name), Links::kRefuse));
+
+  ASSERT_TRUE(writeFile(path("다른.srt"), "other"));
+  ASSERT_TRUE(moveFile(path("다른.srt"), path(name))) << "the move replaces the file there";
+  EXPECT_EQ(readFile(path(name)).value(), "other");
+  EXPECT_FALSE(existsWide("다른.srt"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "no temporary file is left";
+
+  auto data = readFileData(path(name), Links::kFollow);
+  ASSERT_TRUE(data);
+  EXPECT_NEAR(static_cast<double>(data->modified), static_cast<double>(std::time(nullptr)), 600.0);
+  removeFile(path(name));
+  EXPECT_FALSE(existsWide(name));
+}
+
+TEST_F(FileIoWin32Test, MissingFilesAndFoldersAreToldApart) {
+  auto missing = readFile(path("없음.srt"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().code, ErrorCode::kNotFound);
+  auto folder = readFile(narrow(dir_.wstring()));
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().code, ErrorCode::kIo);
+  EXPECT_EQ(checkRegularFile(path("없음.srt"), Links::kFollow).error().code, ErrorCode::kNotFound);
+  EXPECT_EQ(checkRegularFile(narrow(dir_.wstring()), Links::kFollow).error().code, ErrorCode::kNotFound);
+  EXPECT_FALSE(writeFileAtomic(path("no/such/folder"), "x"));
+  removeFile(path("없음.srt"));  // no error for a missing file
+}
+
+TEST_F(FileIoWin32Test, TemporaryFilesAreNewAndTheStaleOnesGo) {
+  auto temp = createTempFile(path(kSpoolPrefix));
+  ASSERT_TRUE(temp);
+  const std::string name = temp->path.substr(temp->path.rfind('/') + 1);
+  EXPECT_EQ(tempFileOwner(name), static_cast<long>(::GetCurrentProcessId())) << name;
+  EXPECT_EQ(::_write(temp->fd, "a\nb", 3), 3);
+  EXPECT_EQ(::_close(temp->fd), 0);
+  EXPECT_EQ(readFile(temp->path).value(), "a\nb") << "binary: no CR added";
+
+  // A process id that no process has (ids are multiples of 4), and this one's.
+  ASSERT_TRUE(writeFile(path("영화.srt.4294967.abcdef.part"), "left over"));
+  ASSERT_TRUE(writeFile(path("영화.srt"), "kept"));
+  EXPECT_EQ(removeStaleTempFiles(narrow(dir_.wstring())), 2);
+  EXPECT_TRUE(existsWide("영화.srt"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+}  // namespace
+}  // namespace base

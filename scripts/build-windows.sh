@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program on Debian 12: build-win/KAVEL.exe (32-bit,
+# console subsystem, statically linked, Windows' own DLLs only, the page
+# compiled in) and the release build-win/KAVEL-win32.zip, which holds
+# KAVEL.exe and a folder dict with Hunspell's Korean dictionary.
+# Installs what is missing first (MinGW-w64, wine, Xvfb; apt through sudo
+# when not root). Libraries that Debian has for Linux alone are cross-built
+# from Debian's source packages, once, into .cache/win32.
+#   scripts/build-windows.sh [--test]   --test also builds build-win64: the
+#                                       program and its unit tests, 64-bit
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/cached.sh
+
+bash scripts/install-deps.sh --windows
+bash scripts/fetch-sources.sh --windows
+cached_step node_modules/.kavel-lock.sha256 package.json package-lock.json -- \
+  npm ci --no-audit --no-fund --loglevel=error
+
+# expat with its own CMake build, once per architecture. Debian's security
+# patches test "XML_DTD == 1", which expat's CMake template leaves empty.
+build_expat() {  # toolchain prefix
+  local tmp
+  tmp=$(mktemp -d)
+  cp -r .cache/sources/expat/expat "$tmp/expat"
+  sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$tmp/expat/expat_config.h.cmake"
+  cmake -S "$tmp/expat" -B "$tmp/build" -DCMAKE_TOOLCHAIN_FILE="$1" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$2" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+    -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF >/dev/null
+  cmake --build "$tmp/build" -j2 >/dev/null
+  cmake --install "$tmp/build" >/dev/null
+  rm -rf "$tmp"
+}
+
+# build ARCH FOLDER TESTS [TARGET...]: the program (and the tests) for one
+# architecture in FOLDER.
+build() {
+  local toolchain=$PWD/cmake/mingw-$1.cmake deps=$PWD/.cache/win-$1
+  cached_step "$deps/.expat.sha256" .cache/sources/expat.version cmake/mingw.cmake "$toolchain" -- \
+    build_expat "$toolchain" "$deps"
+  cmake -S . -B "$2" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKAVEL_WIN_DEPS="$deps" \
+    -DCMAKE_BUILD_TYPE=Release -DKAVEL_TESTS="$3" >/dev/null
+  cmake --build "$2" -j2 ${4:+--target "${@:4}"}
+}
+
+build i686 build-win OFF kavel
+
+# The release: the program and the dictionary beside it.
+release=$(mktemp -d)
+trap 'rm -rf "$release"' EXIT
+mkdir "$release/dict"
+cp build-win/KAVEL.exe "$release/"
+cp -L /usr/share/hunspell/ko.aff /usr/share/hunspell/ko.dic "$release/dict/"
+rm -f build-win/KAVEL-win32.zip
+(cd "$release" && zip -q -r -X "$OLDPWD/build-win/KAVEL-win32.zip" KAVEL.exe dict)
+echo "Built build-win/KAVEL.exe and build-win/KAVEL-win32.zip"
+
+# The tests run a 64-bit build of the same sources under wine64: the
+# machines this is built on (CI's among them) may run no 32-bit programs.
+if [[ "${1:-}" == "--test" ]]; then
+  build x86_64 build-win64 ON
+fi

@@ -1,0 +1,235 @@
+// KAVEL.exe under wine, as a Windows user meets it: started from a folder
+// with a Korean name, one instance, the tray icon and its menu, the page
+// opened in the browser, Korean-named SRT and SMI documents checked against
+// the stand-in service and saved byte for byte as the Linux program saves
+// them, and both ways to end. Runs inside tests/windows/run.sh (Xvfb, a
+// persistent wineserver). Screenshots of the icon and the open menu go to
+// <build>/artifacts.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { upload, save, waitForResult, accept, download, shutdown } from '../lib/api.mjs';
+import { startKavel, isServing, url } from '../lib/kavel.mjs';
+import { makeCertificate, startStandin } from '../lib/standin.mjs';
+
+const wine = process.env.KAVEL_WINE || '/usr/lib/wine/wine64';
+const build = process.env.KAVEL_WIN_BUILD;
+const artifacts = join(build, 'artifacts');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const workPage = new URL(url).href;
+
+// Two documents with Korean names; the stand-in marks 안되 as 안 돼.
+const documents = [
+  {
+    name: '드라마 1화.srt', workType: 'srt',
+    text: '1\r\n00:00:01,000 --> 00:00:02,000\r\n그건 <i>안되</i><br>정말\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,500\r\n좋아요\r\n\r\n',
+  },
+  {
+    name: '드라마 1화.smi', workType: 'smi',
+    text: '<SAMI>\r\n<BODY>\r\n<SYNC Start=1000><P Class=KRCC>\r\n그건 안되<br>정말\r\n' +
+      '<SYNC Start=2000><P Class=KRCC>&nbsp;\r\n<SYNC Start=3000><P Class=KRCC>좋아요</P>\r\n</BODY>\r\n</SAMI>\r\n',
+  },
+];
+const checkedName = (name) => name.replace(/\.([^.]+)$/, '_checked.$1');
+
+// Upload, result, every correction taken, save, download: the checked file.
+async function checkDocument(doc) {
+  assert.equal(await upload(doc.name, Buffer.from(doc.text), doc.workType), '{"TXTCNT":"2"}');
+  const pairs = JSON.parse(await waitForResult(doc.name));
+  const saveData = JSON.stringify(pairs.map((p) => ({ idx: 0, value: accept(p.html) })));
+  assert.equal(await save(doc.name, saveData, doc.workType),
+    JSON.stringify({ filename: checkedName(doc.name), result: 'OK' }));
+  return download(checkedName(doc.name));
+}
+
+// Waits until the test holds, or fails after timeoutMs.
+async function waitFor(what, check, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    if (await check()) return;
+    await sleep(50);
+  }
+  assert.fail(`timed out waiting for ${what}`);
+}
+
+function run(program, args) {
+  const r = spawnSync(program, args, { encoding: 'utf8' });
+  if (r.status !== 0) throw new Error(`${program} ${args.join(' ')}: ${r.stderr}`);
+  return r.stdout;
+}
+
+const ctx = { linux: {} };
+
+// A folder with a Korean name holding KAVEL.exe, and a stand-in browser:
+// wine's start command hands addresses to the programs that the registry
+// value WineBrowser\Browsers names, here a script that records them.
+function prepare() {
+  const dir = mkdtempSync(join(tmpdir(), 'kavel-win-'));
+  const folder = join(dir, '카벨 폴더');
+  mkdirSync(folder);
+  copyFileSync(join(build, 'KAVEL.exe'), join(folder, 'KAVEL.exe'));
+  const log = join(dir, 'browser.log');
+  const browser = join(dir, 'browser.sh');
+  writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  chmodSync(browser, 0o755);
+  run(wine, ['reg', 'add', 'HKCU\\Software\\Wine\\WineBrowser', '/v', 'Browsers', '/t', 'REG_SZ', '/d', browser, '/f']);
+  // wine's browser starter writes an address in its full form ("/" for an empty path).
+  const opened = () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : [])
+    .map((address) => new URL(address).href);
+  return { dir, folder, log, opened };
+}
+
+// Starts KAVEL.exe against the stand-in, with env on top.
+function launch(env = {}) {
+  const childEnv = {
+    ...process.env, no_proxy: '127.0.0.1', NO_PROXY: '127.0.0.1',
+    KAVEL_SERVICE_ORIGIN: ctx.standin.origin, KAVEL_CA_FILE: `Z:${ctx.standin.caFile}`, ...env,
+  };
+  const proc = spawn(wine, [join(ctx.win.folder, 'KAVEL.exe')], { cwd: tmpdir(), env: childEnv, stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  proc.stdout.on('data', (d) => (output += d));
+  proc.stderr.on('data', (d) => (output += d));
+  const exited = new Promise((r) => proc.on('exit', (code, signal) => r(code ?? signal)));
+  return { proc, exited, output: () => output };
+}
+
+// Starts KAVEL.exe and waits for its first answered request; the time that
+// took, in milliseconds.
+async function launchServing(env = {}) {
+  const t0 = performance.now();
+  const kavel = launch(env);
+  let done = false;
+  kavel.exited.then(() => (done = true));
+  await waitFor('the first answer', async () => done || (await isServing()), 60000);
+  assert.equal(done, false, `KAVEL.exe ended before it answered: ${kavel.output()}`);
+  return { kavel, ms: performance.now() - t0 };
+}
+
+// The tray window that wine's shell shows, its geometry, and a screenshot
+// cut to it.
+function trayWindow() {
+  const id = run('xdotool', ['search', '--name', 'Wine System Tray']).trim().split('\n')[0];
+  const geometry = Object.fromEntries(run('xdotool', ['getwindowgeometry', '--shell', id]).trim().split('\n')
+    .map((line) => line.split('=')).map(([k, v]) => [k, Number(v)]));
+  return { id, ...geometry };
+}
+
+function screenshot(file, crop) {
+  const args = ['-window', 'root'];
+  if (crop) args.push('-crop', `${crop.WIDTH}x${crop.HEIGHT}+${crop.X}+${crop.Y}`);
+  run('import', [...args, join(artifacts, file)]);
+  return join(artifacts, file);
+}
+
+// The colours of a picture: an empty tray has one or two.
+const colours = (file) => Number(run('convert', [file, '-format', '%k', 'info:']));
+
+// How many pixels differ between two pictures of the same size.
+function changedPixels(a, b) {
+  const r = spawnSync('compare', ['-metric', 'AE', a, b, 'null:'], { encoding: 'utf8' });
+  return Number(r.stderr.trim().split(/\s/)[0]);
+}
+
+// Opens the tray's menu with the right button over the icon.
+async function openMenu(tray) {
+  run('xdotool', ['mousemove', String(tray.X + 8), String(tray.Y + Math.floor(tray.HEIGHT / 2)), 'click', '3']);
+  await sleep(700);
+}
+
+before(async () => {
+  mkdirSync(artifacts, { recursive: true });
+  ctx.standin = await startStandin();
+  // The Linux program first, for the figures and the files to compare with.
+  const t0 = performance.now();
+  ctx.linux.kavel = await startKavel({ standin: ctx.standin });
+  ctx.linux.startMs = performance.now() - t0;
+  ctx.linux.files = [];
+  for (const doc of documents) ctx.linux.files.push(await checkDocument(doc));
+  assert.equal(await ctx.linux.kavel.stop(), 0);
+  await waitFor('the Linux program to let go of the port', async () => !(await isServing()));
+  ctx.win = prepare();
+});
+
+after(async () => {
+  if (ctx.kavel && !(await Promise.race([ctx.kavel.exited.then(() => true), sleep(0).then(() => false)]))) {
+    ctx.kavel.proc.kill('SIGKILL');
+  }
+  await ctx.standin?.stop();
+});
+
+test('KAVEL.exe answers on its port, shows its icon and opens the page a second later', async () => {
+  const { kavel, ms } = await launchServing();
+  ctx.kavel = kavel;
+  const res = await fetch(url + '/getVer');
+  assert.equal(await res.text(), '{"ver":"1.6"}');
+  console.log(`benchmark: start to first answer: KAVEL.exe under wine ${Math.round(ms)} ms, ` +
+    `Linux program ${Math.round(ctx.linux.startMs)} ms`);
+  writeFileSync(join(artifacts, 'startup.txt'),
+    `KAVEL.exe under wine: ${Math.round(ms)} ms\nLinux: ${Math.round(ctx.linux.startMs)} ms\n`);
+  await waitFor('the delayed first opening', () => ctx.win.opened().includes(workPage));
+  assert.ok(existsSync(join(ctx.win.folder, 'work')), 'the work folder beside KAVEL.exe');
+
+  let tray;
+  await waitFor('the tray window', () => {
+    try {
+      tray = trayWindow();
+      return tray.WIDTH > 0;
+    } catch {
+      return false;
+    }
+  });
+  await sleep(500);
+  assert.ok(colours(screenshot('tray-icon.png', tray)) > 8, 'the icon is drawn in the tray');
+});
+
+test('a second KAVEL.exe ends at once with exit code 0 and the first keeps serving', async () => {
+  const second = launch();
+  const code = await Promise.race([second.exited, sleep(20000).then(() => 'still running')]);
+  assert.equal(code, 0);
+  assert.match(second.output(), /Kavel is already running/);
+  assert.equal((await fetch(url + '/checkAlive')).status, 200);
+});
+
+test('SRT and SMI documents with Korean names are saved byte for byte as on Linux', async () => {
+  for (const [i, doc] of documents.entries()) {
+    const bytes = await checkDocument(doc);
+    assert.deepEqual(bytes, ctx.linux.files[i], doc.name);
+    assert.deepEqual(readFileSync(join(ctx.win.folder, 'work', checkedName(doc.name))), bytes);
+  }
+});
+
+test('the tray menu opens at the icon and its entries act: the work page, then 종료 ends with 0', async () => {
+  const tray = trayWindow();
+  const before = ctx.win.opened().length;
+  const quiet = screenshot('before-menu.png');
+  await openMenu(tray);
+  // The menu, about 100 by 70 pixels, is drawn over the screen.
+  assert.ok(changedPixels(quiet, screenshot('tray-menu.png')) > 2000, 'the menu shows');
+  // Down to the first entry, past the separator to "작업페이지 열기".
+  run('xdotool', ['key', 'Down', 'Down', 'Return']);
+  await waitFor('the work page from the menu', () => ctx.win.opened().length > before);
+  assert.equal(ctx.win.opened().at(-1), workPage);
+
+  await openMenu(tray);
+  run('xdotool', ['key', 'Up', 'Return']);  // the last entry, "종료"
+  const code = await Promise.race([ctx.kavel.exited, sleep(20000).then(() => 'still running')]);
+  assert.equal(code, 0);
+  assert.equal(await isServing(), false);
+});
+
+test('a stand-in whose certificate the bundle does not hold is refused; /shutdown ends with 0 after a second', async () => {
+  // The checks stay on beside the extra bundle: another throw-away
+  // certificate in it does not make the stand-in's trusted.
+  const other = makeCertificate(mkdtempSync(join(tmpdir(), 'kavel-other-ca-')));
+  const { kavel } = await launchServing({ KAVEL_CA_FILE: `Z:${other.cert}` });
+  ctx.kavel = kavel;
+  assert.equal(await upload(documents[0].name, Buffer.from(documents[0].text), 'srt'), '', 'no passport key');
+  const t0 = performance.now();
+  assert.equal((await shutdown()).status, 200);
+  const code = await Promise.race([kavel.exited, sleep(20000).then(() => 'still running')]);
+  assert.equal(code, 0);
+  assert.ok(performance.now() - t0 >= 900, 'not before its second');
+});
