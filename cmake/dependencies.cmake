@@ -22,9 +22,19 @@ endif()
 set(KAVEL_SOURCES ${CMAKE_SOURCE_DIR}/.cache/sources)
 
 # cpp-httplib as a header, plain HTTP only (the server speaks to the local
-# browser): no OpenSSL, zlib or brotli. Every user of the header must see the
-# same settings, so they live on this target: 64 KiB socket reads.
+# browser): no OpenSSL, zlib or brotli, so no reply is ever compressed.
+# Every user of the header must see the same settings, so they live on this
+# target: 64 KiB socket reads. scripts/patches/cpp-httplib-*.patch lets a
+# handler narrow a request's ranges.
 add_library(kavel_httplib INTERFACE)
 target_include_directories(kavel_httplib SYSTEM INTERFACE ${KAVEL_SOURCES}/cpp-httplib)
 target_compile_definitions(kavel_httplib INTERFACE "CPPHTTPLIB_RECV_BUFSIZ=size_t(65536u)")
 target_link_libraries(kavel_httplib INTERFACE Threads::Threads)
+
+# simdjson from its single-header files, compiled once as our own library
+# (Debian's package ships only a shared library tied to the shared
+# libstdc++). Exceptions off: its errors are values, as ours are.
+add_library(kavel_simdjson STATIC ${KAVEL_SOURCES}/simdjson/singleheader/simdjson.cpp)
+target_include_directories(kavel_simdjson SYSTEM PUBLIC ${KAVEL_SOURCES}/simdjson/singleheader)
+target_compile_definitions(kavel_simdjson PUBLIC SIMDJSON_EXCEPTIONS=0)
+target_compile_options(kavel_simdjson PRIVATE -w)

@@ -11,11 +11,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # NAME=VERSION, pinned: the Windows build compiles the same sources.
-pinned=(cpp-httplib=0.11.4+ds-1+deb12u1)
+# scripts/patches/NAME-*.patch are applied on top, in name order.
+pinned=(cpp-httplib=0.11.4+ds-1+deb12u1 simdjson=3.0.1-1)
 
 cache=$PWD/.cache/sources
 stamp=$cache/versions
-if [[ -f $stamp && "$(<"$stamp")" == "$(printf '%s\n' "${pinned[@]}")" ]]; then
+patches=$(cd scripts/patches && sha256sum -- *.patch)
+wanted=$(printf '%s\n' "${pinned[@]}" "$patches")
+if [[ -f $stamp && "$(<"$stamp")" == "$wanted" ]]; then
   exit 0
 fi
 echo "Fetching ${pinned[*]} into .cache/sources"
@@ -47,7 +50,10 @@ for package in "${pinned[@]}"; do
   mkdir "$work/$name"
   (cd "$work/$name" && apt-get source -q "$package") >"$work/log" 2>&1 ||
     { cat "$work/update.log" "$work/log" >&2; exit 1; }
+  for patch in scripts/patches/"$name"-*.patch; do
+    if [[ -f $patch ]]; then patch -s -p1 -d "$work/$name/$name"-*/ <"$patch"; fi
+  done
   rm -rf "${cache:?}/$name"
   mv "$work/$name/$name"-*/ "$cache/$name"
 done
-printf '%s\n' "${pinned[@]}" >"$stamp"
+printf '%s\n' "$wanted" >"$stamp"
