@@ -6,6 +6,7 @@
 
 #include "base/file_io.h"
 #include "base/text.h"
+#include "server/url_form.h"
 
 namespace server {
 namespace {
@@ -153,9 +154,7 @@ void readUrlEncoded(Form& form, const httplib::Request& req, const httplib::Cont
   });
   if (!form.tooLarge && count.total <= kMaxFields &&
       isUrlEncoded(req.get_header_value("Content-Type"))) {
-    httplib::Params params;
-    httplib::detail::parse_query_text(text, params);
-    form.body.insert(params.begin(), params.end());
+    parseUrlEncoded(text, form.body);
   }
 }
 
