@@ -97,8 +97,6 @@ struct Server::Impl {
     });
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       res.set_header("Cache-Control", "no-cache");
-      // Replies go to the local browser: compression would only cost time.
-      const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
       if (!hostAllowed(req, port)) {
         refuse(res);
         return httplib::Server::HandlerResponse::Handled;
