@@ -9,6 +9,7 @@
 #include "base/memory.h"
 #include "kavel/config.h"
 #include "server/server.h"
+#include "speller/offline_dictionary.h"
 #include "speller/service_settings.h"
 #include "speller/stamps.h"
 
@@ -96,6 +97,7 @@ int run(int argc, char** argv) {
   hideConsole();
   const Options options = readCommandLine(std::vector<std::string>(argv, argv + argc));
   speller::loadServiceSettings();
+  speller::loadDictionarySettings();
   speller::initJQuery();
   webserv("127.0.0.1", kavel::config::kPort, options.devWeb, workDir);
   waitForExitRequest();

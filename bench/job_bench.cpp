@@ -15,6 +15,7 @@
 #include "speller/chunking.h"
 #include "speller/client.h"
 #include "speller/job.h"
+#include "speller/portal_checker.h"
 #include "speller/stamps.h"
 #include "speller/standin_fixture.h"
 
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     auto start = std::chrono::steady_clock::now();
-    speller::runSpellCheck(texts, work.work(), "bench.srt", *key);
+    speller::runSpellCheck(texts, work.work(), "bench.srt", speller::makePortalChecker(*key));
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     double over = ms - floorMs;

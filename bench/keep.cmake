@@ -4,6 +4,7 @@
 if(KAVEL_FUZZ)
   set(keep_fuzz_sources
     ${CMAKE_SOURCE_DIR}/base/file_io_posix.cpp
+    ${CMAKE_SOURCE_DIR}/base/text.cpp
     ${CMAKE_SOURCE_DIR}/base/utf8.cpp
     ${CMAKE_SOURCE_DIR}/documents/decode.cpp
     ${CMAKE_SOURCE_DIR}/documents/encode.cpp

@@ -1,4 +1,6 @@
-// The offline checker on the texts of a 2,000-cue Korean SRT against
+// The offline checker's check job (job.h: the same job as the portal's, with
+// its registry, progress and result file) on the texts of a 2,000-cue Korean
+// SRT against
 // `hunspell -d <dictionary> -a` (which suggests for every misspelled word) on
 // the same texts, in the same run: wall time and peak memory of each, the
 // memory before the first job and after the dictionary was freed. Budget: the
@@ -22,7 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/file_io.h"
 #include "speller/chunking.h"
+#include "speller/job.h"
 #include "speller/offline_checker.h"
 #include "speller/offline_dictionary.h"
 
@@ -191,12 +195,19 @@ int main(int argc, char** argv) {
       return 2;
     }
     loadMs = msSince(start);
-    for (const auto& [number, chunk] : speller::makeChunkMap(texts)) {
-      auto pairs = (*checker)->checkChunk(chunk);
-      for (const auto& pair : *pairs) {
-        for (size_t at = 0; (at = pair.HTML.find("<em ", at)) != std::string::npos; ++at) ++marks;
-      }
+    char folder[] = "/tmp/kavel_offline_bench_XXXXXX";
+    if (mkdtemp(folder) == nullptr) return 2;
+    speller::runSpellCheck(texts, folder, "bench.srt", std::move(*checker));
+    const std::string resultPath = base::workPath(folder, "bench.srt.tmp");
+    auto result = base::readFile(resultPath);
+    if (!result) {
+      std::fprintf(stderr, "no result file\n");
+      return 2;
     }
+    // The marks' class attributes; the result file escapes the brackets.
+    for (size_t at = 0; (at = result->find("class='", at)) != std::string::npos; ++at) ++marks;
+    std::remove(resultPath.c_str());
+    rmdir(folder);
   }
   Measured ours{msSince(start), selfCpuMs() - startCpu, statusKb("VmHWM:")};
   auto command = runHunspell(dict, inputPath);
@@ -208,9 +219,8 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   long freedKb = statusKb("VmRSS:");
 
-  std::printf(
-      "checker: %.0f ms wall, %.0f ms CPU (dictionary load %.0f ms wall), %zu marks, peak RSS %.1f MB\n",
-      ours.ms, ours.cpuMs, loadMs, marks, ours.peakKb / 1024.0);
+  std::printf("job: %.0f ms wall, %.0f ms CPU (dictionary load %.0f ms wall), %zu marks, peak RSS %.1f MB\n",
+              ours.ms, ours.cpuMs, loadMs, marks, ours.peakKb / 1024.0);
   std::printf("memory: %.1f MB before the first job, %.1f MB after the dictionary was freed%s\n",
               idleKb / 1024.0, freedKb / 1024.0, speller::dictionaryLoaded() ? " (NOT FREED)" : "");
   if (!command) {
@@ -221,7 +231,6 @@ int main(int argc, char** argv) {
               command->peakKb / 1024.0);
   double budget = command->ms;
   bool within = ours.ms <= budget;
-  std::printf("checker %.0f ms against %.0f ms: %s\n", ours.ms, budget,
-              within ? "within budget" : "OVER BUDGET");
+  std::printf("job %.0f ms against %.0f ms: %s\n", ours.ms, budget, within ? "within budget" : "OVER BUDGET");
   return within ? 0 : 1;
 }

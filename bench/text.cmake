@@ -10,6 +10,7 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/documents/decode.cpp
     ${CMAKE_SOURCE_DIR}/documents/euc_kr_index.cpp
     ${CMAKE_SOURCE_DIR}/documents/line_scanner.cpp
+    ${CMAKE_SOURCE_DIR}/documents/markup_case.cpp
     ${CMAKE_SOURCE_DIR}/documents/smi.cpp
     ${CMAKE_SOURCE_DIR}/documents/srt.cpp
     ${CMAKE_SOURCE_DIR}/documents/tag_stripper.cpp)

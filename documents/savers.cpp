@@ -1,8 +1,10 @@
 #include "documents/savers.h"
 
+#include "base/file_io.h"
 #include "documents/checked_file.h"
 #include "documents/finalcut.h"
 #include "documents/premiere.h"
+#include "documents/save_json.h"
 #include "documents/smi.h"
 #include "documents/srt.h"
 
@@ -26,6 +28,20 @@ base::Result<void> savePremiereData(const std::string& workDir, std::string_view
 base::Result<void> saveFinalcutData(const std::string& workDir, std::string_view saveJson,
                                     const std::string& uploadName, const std::string& outputName) {
   return saveCheckedFile(workDir, saveJson, uploadName, outputName, applyFinalcutValues, false);
+}
+
+base::Result<bool> saveKeptCopy(const std::string& workDir, std::string_view saveJson,
+                                const std::string& uploadName, const std::string& outputName,
+                                KeepApply keep) {
+  auto values = parseSaveJson(saveJson);
+  if (!values) return std::unexpected(values.error());
+  auto upload = base::readFile(base::workPath(workDir, uploadName));
+  if (!upload) return std::unexpected(upload.error());
+  auto copy = keep(*upload, *values);
+  if (!copy) return std::unexpected(copy.error());
+  auto written = writeCheckedFile(workDir, outputName, copy->bytes, false);
+  if (!written) return std::unexpected(written.error());
+  return copy->encodingChanged;
 }
 
 }  // namespace documents

@@ -5,12 +5,17 @@
 // and SMI savers with the UTF-8 mark in front when the upload was EUC-KR,
 // the XML savers never with one (checked_file.h). On an error nothing is
 // written. Safe from any thread; the work folder has no locks.
+//
+// saveKeptCopy is the keep form's saver (keep_form.h) for any kind: the
+// stored upload's own bytes with the changed texts replaced, written as they
+// come out, atomically.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "documents/keep_form.h"
 
 namespace documents {
 
@@ -28,5 +33,15 @@ namespace documents {
                                                   std::string_view saveJson,
                                                   const std::string& uploadName,
                                                   const std::string& outputName);
+
+// A kind's keep step, such as keepSrt.
+using KeepApply = base::Result<KeptCopy> (*)(std::string_view upload, const KeepValues& values);
+
+// Parses saveJson (save_json.h), reads "<workDir>/<uploadName>" undecoded,
+// applies keep and writes "<workDir>/<outputName>". Its value: whether the
+// copy had to change its encoding to UTF-8.
+[[nodiscard]] base::Result<bool> saveKeptCopy(const std::string& workDir, std::string_view saveJson,
+                                              const std::string& uploadName,
+                                              const std::string& outputName, KeepApply keep);
 
 }  // namespace documents

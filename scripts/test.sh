@@ -18,7 +18,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== fuzz targets (clang-19, libFuzzer), 20 s each"
 CXX=clang++-19 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_TESTS=OFF -DKAVEL_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$jobs" --target text_fuzz fuzz_xml keep_fuzz
+cmake --build build-fuzz -j"$jobs" --target text_fuzz fuzz_xml keep_fuzz save_fuzz fuzz_speller server_fuzz
 fuzz() {  # target dictionary [seed folder]
   local corpus=build-fuzz/corpus-$1
   mkdir -p "$corpus"
@@ -30,5 +30,7 @@ for target in fuzz_decode fuzz_text_tags fuzz_srt fuzz_smi; do fuzz $target benc
 fuzz fuzz_xml bench/fuzz_xml.dict bench/fuzz_xml_seeds
 for target in fuzz_keep_srt fuzz_keep_smi; do fuzz $target bench/text_fuzz.dict; done
 for target in fuzz_keep_premiere fuzz_keep_finalcut; do fuzz $target bench/fuzz_xml.dict bench/fuzz_xml_seeds; done
+for target in fuzz_json_writer fuzz_save_json fuzz_savers fuzz_speller; do fuzz $target bench/text_fuzz.dict; done
+for target in fuzz_form fuzz_names fuzz_file_reply; do fuzz $target bench/server_fuzz.dict; done
 
 echo "All tests passed."

@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include "documents/cues.h"
 #include "documents/finalcut.h"
+#include "documents/keep_form.h"
 #include "documents/premiere.h"
 #include "documents/savers.h"
 #include "documents/smi.h"
 #include "documents/srt.h"
+#include "server/diagnostics.h"
 #include "speller/job.h"
 
 namespace server {
@@ -14,11 +17,13 @@ namespace {
 
 constexpr std::array kKinds = {
     DocumentKind{"app", documents::premiereDocumentTexts, documents::savePremiereData,
-                 "%s_checked.xml"},
+                 "%s_checked.xml", documents::keepPremiereTexts, documents::keepPremiere, documents::premiereCues},
     DocumentKind{"fcp", documents::finalcutDocumentTexts, documents::saveFinalcutData,
-                 "%s_checked.fcpxml"},
-    DocumentKind{"smi", documents::smiEligibleTexts, documents::saveSmiSUBData, "%s_checked.smi"},
-    DocumentKind{"srt", documents::srtEligibleTexts, documents::saveSrtSUBData, "%s_checked.srt"},
+                 "%s_checked.fcpxml", documents::keepFinalcutTexts, documents::keepFinalcut, documents::finalcutCues},
+    DocumentKind{"smi", documents::smiEligibleTexts, documents::saveSmiSUBData, "%s_checked.smi",
+                 documents::keepSmiTexts, documents::keepSmi, documents::smiCues},
+    DocumentKind{"srt", documents::srtEligibleTexts, documents::saveSrtSUBData, "%s_checked.srt",
+                 documents::keepSrtTexts, documents::keepSrt, documents::srtCues},
 };
 
 }  // namespace
@@ -36,19 +41,60 @@ std::string outputName(const DocumentKind& kind, std::string_view base) {
   return name;
 }
 
-base::Result<int> startCheck(const DocumentKind& kind, std::string_view utf8Text,
-                             const std::string& workDir, const std::string& uploadName,
-                             const std::string& passportKey) {
-  auto texts = kind.eligibleTexts(utf8Text);
+namespace {
+
+base::Result<std::vector<std::string>> nonEmpty(base::Result<std::vector<std::string>> texts) {
   if (!texts) return std::unexpected(texts.error());
-  if (texts->empty()) return base::fail(base::ErrorCode::kInvalidInput, "no eligible texts");
-  const int count = static_cast<int>(texts->size());
-  speller::startSpellCheck(std::move(*texts), workDir, uploadName, passportKey);
+  if (texts->empty()) return base::fail(base::ErrorCode::kNotFound, "no eligible texts");
+  return texts;
+}
+
+}  // namespace
+
+base::Result<std::vector<std::string>> checkableTexts(const DocumentKind& kind,
+                                                      std::string_view utf8Text) {
+  return nonEmpty(kind.eligibleTexts(utf8Text));
+}
+
+base::Result<std::vector<std::string>> keepCheckableTexts(const DocumentKind& kind,
+                                                          std::string_view upload) {
+  return nonEmpty(kind.keepTexts(upload));
+}
+
+int startCheck(std::vector<std::string> texts, const std::string& workDir,
+               const std::string& uploadName, std::unique_ptr<speller::Checker> checker) {
+  const int count = static_cast<int>(texts.size());
+  speller::startSpellCheck(std::move(texts), workDir, uploadName, std::move(checker));
   return count;
 }
 
-std::map<std::string, std::string> saveOkReply(const std::string& outputName) {
-  return {{"filename", outputName}, {"result", "OK"}};
+base::Result<speller::CheckerChoice> chooseChecker(std::string_view checkerName,
+                                                   std::string_view endpoint,
+                                                   std::string_view uploadName) {
+  auto choice = speller::chooseChecker(speller::checkerKindByName(checkerName));
+  if (!choice) return std::unexpected(choice.error());
+  if (choice->portalError) {
+    printDiagnostic(endpoint, uploadName,
+                    base::Error{choice->portalError->code,
+                                "no passport key, checking offline: " +
+                                    choice->portalError->message});
+  }
+  return choice;
+}
+
+std::map<std::string, std::string> checkReply(speller::CheckerKind ran, std::string count) {
+  std::map<std::string, std::string> reply = {{"TXTCNT", std::move(count)}};
+  if (ran == speller::CheckerKind::kOffline) {
+    reply.emplace("CHECKER", speller::checkerName(ran));
+  }
+  return reply;
+}
+
+std::map<std::string, std::string> saveOkReply(const std::string& outputName,
+                                               bool encodingChanged) {
+  std::map<std::string, std::string> reply{{"filename", outputName}, {"result", "OK"}};
+  if (encodingChanged) reply.emplace("encoding", "utf-8");
+  return reply;
 }
 
 std::map<std::string, std::string> saveErrReply() { return {{"result", "ERR"}}; }

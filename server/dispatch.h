@@ -1,14 +1,21 @@
 // The document kinds by work type: the one place where they are registered,
 // and the upload procedure and save replies that every kind shares.
-// The work type is compared as exactly three bytes, case-sensitive.
+// The work type is compared as exactly three bytes, case-sensitive. Each kind
+// has two forms: today's (eligibleTexts, save) and the keep form (keepTexts,
+// keepCopy), which the form field "keep" = "1" chooses on upload and save.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error.h"
+#include "documents/cues.h"
+#include "documents/savers.h"
+#include "speller/checker.h"
+#include "speller/checker_choice.h"
 
 namespace server {
 
@@ -20,12 +27,20 @@ using EligibleTexts = base::Result<std::vector<std::string>> (*)(std::string_vie
 using Saver = base::Result<void> (*)(const std::string& workDir, std::string_view saveJson,
                                      const std::string& uploadName,
                                      const std::string& outputName);
+// The keep form's steps on the uploaded bytes themselves (keep_form.h).
+using KeepTexts = base::Result<std::vector<std::string>> (*)(std::string_view upload);
+
+// Which subtitle each eligible text is, in the same order (documents/cues.h).
+using Cues = base::Result<std::vector<documents::Cue>> (*)(std::string_view utf8Text);
 
 struct DocumentKind {
   std::string_view workType;
   EligibleTexts eligibleTexts;
   Saver save;
   std::string_view outputFormat;  // "%s_checked.srt": the base replaces %s
+  KeepTexts keepTexts;
+  documents::KeepApply keepCopy;
+  Cues cues;
 };
 
 // nullptr when the work type selects no document kind.
@@ -34,17 +49,38 @@ const DocumentKind* findDocumentKind(std::string_view workType);
 // The output name for a base.
 std::string outputName(const DocumentKind& kind, std::string_view base);
 
-// The upload procedure of every kind: takes the document's eligible texts,
-// starts the check job for them on a thread of its own and returns their
-// number. Errors: the kind's reading error, or "no eligible texts"; then no
-// job starts.
-[[nodiscard]] base::Result<int> startCheck(const DocumentKind& kind, std::string_view utf8Text,
-                                           const std::string& workDir,
-                                           const std::string& uploadName,
-                                           const std::string& passportKey);
+// The texts an upload would send: the document's eligible texts. Errors: the
+// kind's reading error, or "no eligible texts" (kNotFound).
+[[nodiscard]] base::Result<std::vector<std::string>> checkableTexts(const DocumentKind& kind,
+                                                                  std::string_view utf8Text);
 
-// {"result":"OK","filename":outputName}
-std::map<std::string, std::string> saveOkReply(const std::string& outputName);
+// The checker for an upload or a re-check, by the form's "checker" value
+// ("offline"; anything else, absent included, means the portal). When the
+// portal's passport key cannot be fetched the offline checker is made
+// instead, and a diagnostic line for endpoint and uploadName says why.
+// Error: no checker could be made.
+[[nodiscard]] base::Result<speller::CheckerChoice> chooseChecker(std::string_view checkerName,
+                                                                 std::string_view endpoint,
+                                                                 std::string_view uploadName);
+
+// {"TXTCNT":count}, with "CHECKER":"offline" before it when the offline
+// checker ran; a portal check's reply is as it always was.
+std::map<std::string, std::string> checkReply(speller::CheckerKind ran, std::string count);
+
+// Starts the check job for the texts with checker on a thread of its own and
+// returns their number.
+int startCheck(std::vector<std::string> texts, const std::string& workDir,
+               const std::string& uploadName, std::unique_ptr<speller::Checker> checker);
+
+// The keep form's texts, taken from the uploaded bytes themselves through the
+// kind's keepTexts. Errors as checkableTexts.
+[[nodiscard]] base::Result<std::vector<std::string>> keepCheckableTexts(const DocumentKind& kind,
+                                                                      std::string_view upload);
+
+// {"result":"OK","filename":outputName}, and "encoding":"utf-8" when a kept
+// copy had to leave the upload's encoding for UTF-8.
+std::map<std::string, std::string> saveOkReply(const std::string& outputName,
+                                               bool encodingChanged = false);
 // {"result":"ERR"}
 std::map<std::string, std::string> saveErrReply();
 

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "server/test_server.h"
+#include "speller/portal_checker.h"
 
 namespace server {
 namespace {
@@ -32,12 +34,12 @@ TEST(DispatchTest, WorkTypesAreExactAndNameTheOutput) {
 TEST(DispatchTest, AnUploadThatGivesNoTextsStartsNoJobAndSaysWhy) {
   const DocumentKind* srt = findDocumentKind("srt");
   ASSERT_NE(srt, nullptr);
-  auto unreadable = startCheck(*srt, "1", "/nonexistent", "x.srt", "key");
+  auto unreadable = checkableTexts(*srt, "1");
   ASSERT_FALSE(unreadable);
   EXPECT_EQ(unreadable.error().message, "time info read error");
   const DocumentKind* smi = findDocumentKind("smi");
   ASSERT_NE(smi, nullptr);
-  auto none = startCheck(*smi, "<BODY>no blocks</BODY>", "/nonexistent", "x.smi", "key");
+  auto none = checkableTexts(*smi, "<BODY>no blocks</BODY>");
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().message, "no eligible texts");
 }
@@ -46,6 +48,48 @@ TEST(DispatchTest, SaveRepliesAreTheSpecifiedMaps) {
   EXPECT_EQ(saveOkReply("m_checked.srt"),
             (std::map<std::string, std::string>{{"filename", "m_checked.srt"}, {"result", "OK"}}));
   EXPECT_EQ(saveErrReply(), (std::map<std::string, std::string>{{"result", "ERR"}}));
+  EXPECT_EQ(saveOkReply("m_checked.srt", true),
+            (std::map<std::string, std::string>{
+                {"encoding", "utf-8"}, {"filename", "m_checked.srt"}, {"result", "OK"}}));
+}
+
+TEST(DispatchTest, TheKeepFieldChoosesTheFormOfTheSave) {
+  TestServer s;
+  const std::string upload = "1\n00:00:01,000 --> 00:00:02,000\n<i>old</i> word\n";
+  std::ofstream(s.work() / "m.srt", std::ios::binary) << upload;
+  auto c = s.client();
+  const std::string form = "fname=m.srt&workType=srt&saveData=%5B%7B%22value%22%3A%22new%20word%22%7D%5D";
+  const auto checked = [&] {
+    std::ifstream in(s.work() / "m_checked.srt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct Case {
+    std::string field, body, copy;
+  } cases[] = {
+      {"&keep=1", R"({"filename":"m_checked.srt","result":"OK"})",
+       "1\n00:00:01,000 --> 00:00:02,000\n<i>new</i> word\n"},
+      {"&keep=%F0%9F%98%80", R"({"filename":"m_checked.srt","result":"OK"})",
+       "1\r\n00:00:01,000 --> 00:00:02,000\r\nnew word\r\n\r\n"},
+      {"", R"({"filename":"m_checked.srt","result":"OK"})",
+       "1\r\n00:00:01,000 --> 00:00:02,000\r\nnew word\r\n\r\n"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.field);
+    auto res = c.Post("/saveData", form + k.field, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, k.body);
+    EXPECT_EQ(checked(), k.copy);
+  }
+  // A new character the upload's encoding cannot hold: the reply says so.
+  std::ofstream(s.work() / "m.srt", std::ios::binary) << "1\n00:00:01,000 --> 00:00:02,000\n\xBE\xC8\n";
+  auto changed = c.Post("/saveData", "fname=m.srt&workType=srt&keep=1&saveData=%5B%7B%22value%22%3A%22%F0%9F%98%80%22%7D%5D",
+                        "application/x-www-form-urlencoded");
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->body, R"({"encoding":"utf-8","filename":"m_checked.srt","result":"OK"})");
+  EXPECT_EQ(checked(), "\xEF\xBB\xBF" "1\n00:00:01,000 --> 00:00:02,000\n\xF0\x9F\x98\x80\n");
+  auto missing = c.Post("/saveData", "fname=none.srt&workType=srt&keep=1&saveData=%5B%5D",
+                        "application/x-www-form-urlencoded");
+  EXPECT_EQ(missing->body, R"({"result":"ERR"})");
 }
 
 TEST(DispatchTest, SaveKeepsOnlyTheLastPathElementOfTheName) {

@@ -1,14 +1,16 @@
 #include "server/endpoints.h"
 
+#include <chrono>
 #include <thread>
 
 #include "base/file_io.h"
 #include "base/json_writer.h"
 #include "kavel/config.h"
+#include "server/diagnostics.h"
+#include "server/dispatch.h"
 #include "server/file_reply.h"
 #include "server/guard.h"
 #include "server/names.h"
-#include "speller/client.h"
 #include "speller/job.h"
 #include "speller/job_registry.h"
 
@@ -58,6 +60,7 @@ void getResult(const Context& ctx, const httplib::Request& req, httplib::Respons
   res.status = 200;
   auto name = reduceName(ctx.form.value("resfile"));
   if (!name) return;
+  if (name->ends_with(".tmp")) speller::noteJobAsked(name->substr(0, name->size() - 4));
   auto content = base::readFile(base::workPath(ctx.settings.workDir, *name), base::Links::kRefuse);
   if (!content || content->empty()) return;
   res.set_content(std::move(*content), "text/plain; charset=utf-8");
@@ -69,6 +72,7 @@ void getProgress(const Context& ctx, const httplib::Request& req, httplib::Respo
   // The page asks by the result file's name, as it does /getResult.
   auto name = reduceName(ctx.form.value("resfile"));
   if (!name || !name->ends_with(".tmp")) return;
+  speller::noteJobAsked(name->substr(0, name->size() - 4));
   auto progress = speller::jobProgress(name->substr(0, name->size() - 4));
   if (!progress) return;
   res.set_content(base::writeJsonMap({{"done", std::to_string(progress->done)},
@@ -83,13 +87,32 @@ void recheck(const Context& ctx, const httplib::Request& req, httplib::Response&
   res.status = 200;
   auto name = reduceName(ctx.form.value("resfile"));
   size_t count = 0;
+  speller::CheckerKind ran = speller::CheckerKind::kPortal;
   if (name && name->ends_with(".tmp")) {
-    auto key = speller::getPassportKey();
-    if (!key) return;
-    count = speller::startRecheck(ctx.settings.workDir, name->substr(0, name->size() - 4), *key);
+    const std::string uploadName = name->substr(0, name->size() - 4);
+    auto choice = chooseChecker(ctx.form.value("checker"), "/recheck", uploadName);
+    if (!choice) return printDiagnostic("/recheck", uploadName, choice.error());
+    ran = choice->checker->kind();
+    count = speller::startRecheck(ctx.settings.workDir, uploadName, std::move(choice->checker));
   }
-  res.set_content(base::writeJsonMap({{"TXTCNT", std::to_string(count)}}),
-                  "text/plain; charset=utf-8");
+  res.set_content(base::writeJsonMap(checkReply(ran, std::to_string(count))), "text/plain; charset=utf-8");
+}
+
+// Stops the job of a result name before its next request: at once, or, for
+// a page that is being left ("leaving" 1), only when no page asks for the
+// job within the grace. {"cancelled":"1"} when a job was found, else "0".
+void cancelCheck(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  if (!clientIsLocalHost(res, req, ctx.port)) return;
+  res.status = 200;
+  auto name = reduceName(ctx.form.value("resfile"));
+  bool found = false;
+  if (name && name->ends_with(".tmp")) {
+    const auto grace = ctx.form.value("leaving") == "1"
+                           ? std::chrono::duration_cast<std::chrono::milliseconds>(speller::kLeavingGrace)
+                           : std::chrono::milliseconds(0);
+    found = speller::cancelJob(name->substr(0, name->size() - 4), grace);
+  }
+  res.set_content(base::writeJsonMap({{"cancelled", found ? "1" : "0"}}), "text/plain; charset=utf-8");
 }
 
 void getResFile(const Context& ctx, const httplib::Request& req, httplib::Response& res) {

@@ -13,12 +13,15 @@ void shutdownServ(const Context&, const httplib::Request&, httplib::Response&);
 void getResult(const Context&, const httplib::Request&, httplib::Response&);
 void getProgress(const Context&, const httplib::Request&, httplib::Response&);
 // Checks again the unchecked texts of the result file named by "resfile"
-// with a fresh passport key: {"TXTCNT":"n"}, n the texts being checked (0
-// when there are none or a job of the name still runs); an empty body
-// without a key.
+// with the checker named by "checker" (the one the upload ran; the portal
+// with a fresh passport key, or offline when there is none): {"TXTCNT":"n"}
+// (checkReply), n the texts being checked (0 when there are none or a job of
+// the name still runs); an empty body when no checker could be made.
 void recheck(const Context&, const httplib::Request&, httplib::Response&);
 void getResFile(const Context&, const httplib::Request&, httplib::Response&);
 void uploadXML(const Context&, const httplib::Request&, httplib::Response&);
 void saveData(const Context&, const httplib::Request&, httplib::Response&);
+void getCues(const Context&, const httplib::Request&, httplib::Response&);
+void cancelCheck(const Context&, const httplib::Request&, httplib::Response&);
 
 }  // namespace server

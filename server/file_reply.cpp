@@ -42,6 +42,11 @@ bool clampRanges(const httplib::Request& req, httplib::Response& res) {
   for (auto [first, last] : ranges) {
     if (first == -1) {  // suffix: the last `last` bytes
       if (last <= 0) continue;
+      // An empty body has no byte to name: it goes out whole, as a 200.
+      if (size == 0) {
+        ranges.clear();
+        return true;
+      }
       first = std::max<ssize_t>(0, size - last);
       last = size - 1;
     } else {

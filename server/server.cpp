@@ -24,13 +24,15 @@ struct Route {
 
 // Matched exactly on the decoded path, whatever the method. "/getResFile/" is
 // matched as a prefix before these. The acting ones are listed in guard.h.
-constexpr std::array<Route, 8> kRoutes = {{
+constexpr std::array<Route, 10> kRoutes = {{
     {"/getVer", getVersion},
     {"/saveData", saveData},
     {"/shutdown", shutdownServ},
     {"/getResult", getResult},
     {"/getProgress", getProgress},
+    {"/getCues", getCues},
     {"/recheck", recheck},
+    {"/cancelCheck", cancelCheck},
     {"/uploadXML", uploadXML},
     {"/checkAlive", checkAlive},
 }};

@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "server/guard.h"
 #include "server/test_server.h"
 #include "speller/job_registry.h"
+#include "speller/offline_dictionary.h"
 #include "speller/service_settings.h"
 #include "speller/stamps.h"
 #include "speller/standin_fixture.h"
@@ -191,6 +193,9 @@ TEST(GuardTest, ActingEndpointsAnswerOnlyScriptRequests) {
   expectReply(c, {"/getResult?resfile=a.srt", 200, "text/plain; charset=utf-8", "x"});
   expectReply(c, {"/getVer", 200, "text/plain; charset=utf-8", R"({"ver":"1.6"})"});
 
+  // With the header a cancel answers whether it found a job.
+  expectReply(c, {"/cancelCheck?resfile=a.srt.tmp", 200, "text/plain; charset=utf-8", R"({"cancelled":"0"})"},
+              {{"X-Requested-With", "XMLHttpRequest"}});
   expectReply(c, {"/shutdown", 200, "", ""}, {{"X-Requested-With", "XMLHttpRequest"}});
   for (int i = 0; i < 100 && shutdowns == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(shutdowns, 1);
@@ -299,6 +304,22 @@ TEST(GetResFileTest, AnswersRangesAndConditionalRequests) {
   EXPECT_EQ(fresh->status, 206);
 }
 
+// A suffix range of an empty file named the byte before the first one:
+// 206 with "Content-Range: bytes 0--1/0".
+TEST(GetResFileTest, SuffixRangeOfEmptyFileGetsTheWholeFile) {
+  TestServer s;
+  writeWorkFile(s, "empty.json", "");
+  auto c = s.client();
+  auto suffix = c.Get("/getResFile/empty.json", {{"Range", "bytes=-5"}});
+  ASSERT_TRUE(suffix);
+  EXPECT_EQ(suffix->status, 200);
+  EXPECT_FALSE(suffix->has_header("Content-Range"));
+  EXPECT_TRUE(suffix->body.empty());
+  auto past = c.Get("/getResFile/empty.json", {{"Range", "bytes=0-"}});
+  EXPECT_EQ(past->status, 416);
+  EXPECT_EQ(past->get_header_value("Content-Range"), "bytes */0");
+}
+
 TEST(WorkFolderLinksTest, LinksAndPipesAreServedAsMissing) {
   TestServer s;
   const auto outside = s.work().parent_path() / "outside.srt";
@@ -332,13 +353,27 @@ TEST(WorkFolderLinksTest, ALinkAtAWouldBeSpoolNameIsNotWrittenThrough) {
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(c.Post("/uploadXML", kSrtUpload));
   std::ifstream in(outside);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+  // The uploads are checked offline; their jobs end before the folder goes.
+  for (int i = 0; i < 3000 && speller::jobProgress("movie.srt"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
-TEST(UploadTest, WithoutAPassportKeyAnswersEmptyAndStoresNothing) {
+// Without a key the offline checker runs (tests/e2e/offline.test.mjs); without
+// its dictionary either, nothing can check.
+TEST(UploadTest, WithoutAPassportKeyOrADictionaryAnswersEmptyAndStoresNothing) {
   useUnreachableService();
+  speller::DictionarySettings missing;
+  missing.folder = "/nonexistent";
+  missing.idleTime = std::chrono::milliseconds(0);
+  speller::setDictionarySettings(missing);
+  for (int i = 0; i < 3000 && speller::dictionaryLoaded(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   TestServer s;
   auto c = s.client();
   auto res = c.Post("/uploadXML", kSrtUpload);
+  speller::setDictionarySettings({});
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(res->body, "");
@@ -428,6 +463,60 @@ TEST(ServerTest, KeepsAConnectionOpenForManyRequests) {
     EXPECT_EQ(res->get_header_value("Connection"), "");
   }
   EXPECT_EQ(connections, 1);
+}
+
+// None of these needs the service: each answers (the service is unreachable)
+// and nothing is stored.
+TEST(UploadTest, ADocumentThatCannotBeCheckedFetchesNoKeyAndSaysWhy) {
+  useUnreachableService();
+  TestServer s;
+  auto c = s.client();
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* workType;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"an SMI sent as SRT", "<SAMI><BODY><SYNC Start=0><P>hi\r\n</BODY></SAMI>", "srt",
+       R"({"KIND":"smi","TXTCNT":"0"})"},
+      {"an SRT sent as Premiere", "1\n00:00:01,000 --> 00:00:02,000\nhi\n", "app", R"({"KIND":"srt","TXTCNT":"0"})"},
+      {"an SRT cut short before its time line", "7\r\n", "srt",
+       R"({"ERROR":"SRT 자막의 번호 다음 줄에서 시간 정보를 읽을 수 없습니다.","TXTCNT":"0"})"},
+      {"an empty file", "", "srt", R"({"TXTCNT":"0"})"},
+      {"an SRT of blank lines", "\r\n\r\n", "srt", R"({"TXTCNT":"0"})"},
+      {"an SMI without texts", "<SAMI><BODY><SYNC Start=0><P>&nbsp;\r\n</BODY></SAMI>", "smi", R"({"TXTCNT":"0"})"},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.what);
+    const httplib::MultipartFormDataItems form = {
+        {"uploadFile", t.content, "movie.x", "application/octet-stream"},
+        {"workType", t.workType, "", ""},
+    };
+    auto res = c.Post("/uploadXML", form);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, t.reply);
+    EXPECT_TRUE(std::filesystem::is_empty(s.work()));
+  }
+}
+
+TEST(CuesTest, NameEachResultLineOfTheStoredUpload) {
+  TestServer s;
+  std::ofstream(s.work() / "movie.srt") << "3\r\n00:00:01,500 --> 00:00:02,000\r\nhi\r\n\r\n4\r\n00:01:00,000 --> 00:01:01,000\r\nho\r\n";
+  std::ofstream(s.work() / "movie.smi") << "<SAMI><BODY><SYNC Start=1500><P>hi\r\n</BODY></SAMI>";
+  auto c = s.client();
+  const Expected cases[] = {
+      {"/getCues?resfile=movie.srt.tmp", 200, "text/plain; charset=utf-8",
+       R"([{"no":"3","start":"00:00:01,500"},{"no":"4","start":"00:01:00,000"}])"},
+      {"/getCues?resfile=movie.srt.tmp&workType=srt", 200, "text/plain; charset=utf-8",
+       R"([{"no":"3","start":"00:00:01,500"},{"no":"4","start":"00:01:00,000"}])"},
+      {"/getCues?resfile=movie.smi.tmp", 200, "text/plain; charset=utf-8", R"([{"no":"1","start":"1500ms"}])"},
+      {"/getCues?resfile=movie.srt.tmp&workType=smi", 200, "", ""},
+      {"/getCues?resfile=movie.srt", 200, "", ""},
+      {"/getCues?resfile=other.srt.tmp", 200, "", ""},
+  };
+  for (const auto& e : cases) expectReply(c, e);
 }
 
 }  // namespace

@@ -1,18 +1,22 @@
 // /uploadXML and /saveData: a document's way in and its checked copy's way out.
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "base/file_io.h"
 #include "base/json_writer.h"
 #include "documents/decode.h"
+#include "documents/kind_detect.h"
+#include "documents/savers.h"
 #include "server/diagnostics.h"
 #include "server/dispatch.h"
 #include "server/endpoints.h"
 #include "server/file_reply.h"
 #include "server/guard.h"
 #include "server/names.h"
-#include "speller/client.h"
+#include "server/reading_reason.h"
+#include "speller/checker_choice.h"
 #include "speller/job_registry.h"
-#include "speller/stamps.h"
 
 namespace server {
 namespace {
@@ -36,10 +40,15 @@ void replyFailure(httplib::Response& res, std::string_view endpoint, std::string
   if (!body.empty()) res.set_content(body, kTextType);
 }
 
-// Stores the upload, reads it back and starts its check. uploadName gets the
-// name the upload goes by, for the diagnostics.
-base::Result<int> storeAndCheck(const Context& ctx, const std::string& passportKey,
-                                std::string& uploadName) {
+// An upload as received (still in its spool file), with the kind it was sent as.
+struct ReceivedUpload {
+  std::string name;
+  const DocumentKind* kind = nullptr;
+};
+
+// Checks what came with the spooled upload. uploadName gets the name the
+// upload goes by, for the diagnostics.
+base::Result<ReceivedUpload> receiveUpload(const Context& ctx, std::string& uploadName) {
   const auto& file = ctx.form.file;
   if (!file) return base::fail(base::ErrorCode::kNotFound, "no uploadFile part");
   uploadName = file->filename;
@@ -47,23 +56,47 @@ base::Result<int> storeAndCheck(const Context& ctx, const std::string& passportK
   auto name = reduceName(file->filename);
   if (!name) return base::fail(base::ErrorCode::kInvalidInput, "bad file name");
   uploadName = *name;
-  const std::string stored = base::workPath(ctx.settings.workDir, *name);
-  bool moved = false;
-  speller::supersedeJobs(*name, [&] {
-    base::removeFile(stored);
-    base::removeFile(stored + ".tmp");
-    moved = std::rename(file->tempPath.c_str(), stored.c_str()) == 0;
-  });
-  if (!moved) return base::fail(base::ErrorCode::kIo, "cannot store the upload");
-  auto text = documents::getUTF8bufferFile(stored);
-  if (!text) return std::unexpected(text.error());
   const DocumentKind* kind = findDocumentKind(ctx.form.bodyValue("workType"));
   if (kind == nullptr) return base::fail(base::ErrorCode::kInvalidInput, "unknown work type");
-  return startCheck(*kind, *text, ctx.settings.workDir, *name, passportKey);
+  return ReceivedUpload{*name, kind};
+}
+
+// Moves the spooled upload into the work folder in place of an earlier one of
+// its name, whose jobs and result file go.
+base::Result<void> storeUpload(const Context& ctx, const std::string& name) {
+  const std::string stored = base::workPath(ctx.settings.workDir, name);
+  bool moved = false;
+  speller::supersedeJobs(name, [&] {
+    base::removeFile(stored);
+    base::removeFile(stored + ".tmp");
+    moved = std::rename(ctx.form.file->tempPath.c_str(), stored.c_str()) == 0;
+  });
+  if (!moved) return base::fail(base::ErrorCode::kIo, "cannot store the upload");
+  return {};
+}
+
+std::string countReply(int count) { return base::writeJsonMap({{"TXTCNT", std::to_string(count)}}); }
+
+// Writes the checked copy in the form the field "keep" chooses. Its value:
+// whether the copy had to change its encoding (only the keep form does).
+base::Result<bool> saveDocument(const Context& ctx, const DocumentKind& kind,
+                                const std::string& uploadName, const std::string& output) {
+  const std::string saveJson = ctx.form.value("saveData");
+  if (ctx.form.value("keep") == "1") {
+    return documents::saveKeptCopy(ctx.settings.workDir, saveJson, uploadName, output,
+                                   kind.keepCopy);
+  }
+  auto saved = kind.save(ctx.settings.workDir, saveJson, uploadName, output);
+  if (!saved) return std::unexpected(saved.error());
+  return false;
 }
 
 }  // namespace
 
+// The document is read before anything goes to the service: a document of
+// another kind than its work type ({"KIND":found}), one that does not read
+// ({"ERROR":why, in Korean}) or one without texts fetches no passport key,
+// and is not stored. Only a failed key leaves the body empty.
 void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
   SpoolGuard spool{ctx.form.file ? ctx.form.file->tempPath : std::string()};
   if (!clientIsLocalHost(res, req, ctx.port)) return;
@@ -71,20 +104,62 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
     textReply(res, 413, "Request Entity Too Large");
     return;
   }
-  speller::initJQuery();
-  auto key = speller::getPassportKey();
-  if (!key) {
-    const std::string name = ctx.form.file ? ctx.form.file->filename : std::string();
-    return replyFailure(res, "/uploadXML", name, key.error(), "");
-  }
   std::string name;
-  auto count = storeAndCheck(ctx, *key, name);
-  if (count) {
-    res.status = 200;
-    res.set_content(base::writeJsonMap({{"TXTCNT", std::to_string(*count)}}), kTextType);
-  } else {
-    replyFailure(res, "/uploadXML", name, count.error(), base::writeJsonMap({{"TXTCNT", "0"}}));
+  auto upload = receiveUpload(ctx, name);
+  if (!upload) return replyFailure(res, "/uploadXML", name, upload.error(), countReply(0));
+  auto unreadable = [&](const base::Error& error) {
+    if (holdsNoText(error)) return replyFailure(res, "/uploadXML", name, error, countReply(0));
+    replyFailure(res, "/uploadXML", name, error,
+                 base::writeJsonMap({{"ERROR", readingReason(error)}, {"TXTCNT", "0"}}));
+  };
+  auto text = documents::getUTF8bufferFile(ctx.form.file->tempPath);
+  if (!text) return unreadable(text.error());
+  const std::string_view found = documents::detectKind(*text);
+  if (!found.empty() && found != upload->kind->workType) {
+    const base::Error error{base::ErrorCode::kInvalidInput, "the document is " + std::string(found)};
+    return replyFailure(res, "/uploadXML", name, error,
+                        base::writeJsonMap({{"KIND", std::string(found)}, {"TXTCNT", "0"}}));
   }
+  base::Result<std::vector<std::string>> texts = checkableTexts(*upload->kind, *text);
+  if (texts && ctx.form.bodyValue("keep") == "1") {
+    // The keep form takes its texts from the bytes as uploaded.
+    auto bytes = base::readFile(ctx.form.file->tempPath);
+    if (!bytes) return unreadable(bytes.error());
+    texts = keepCheckableTexts(*upload->kind, *bytes);
+  }
+  if (!texts) return unreadable(texts.error());
+  *text = std::string();
+  auto choice = chooseChecker(ctx.form.bodyValue("checker"), "/uploadXML", name);
+  if (!choice) return replyFailure(res, "/uploadXML", name, choice.error(), "");
+  const speller::CheckerKind ran = choice->checker->kind();
+  if (auto stored = storeUpload(ctx, name); !stored) {
+    return replyFailure(res, "/uploadXML", name, stored.error(), countReply(0));
+  }
+  spool.path.clear();
+  const int count = startCheck(std::move(*texts), ctx.settings.workDir, name, std::move(choice->checker));
+  res.status = 200;
+  res.set_content(base::writeJsonMap(checkReply(ran, std::to_string(count))), kTextType);
+}
+
+// [{"no":..,"start":..}, ...] for the stored upload of a result name, one per
+// result pair, read as its work type (else as the kind its content shows);
+// empty when the upload does not read.
+void getCues(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  if (!clientIsLocalHost(res, req, ctx.port)) return;
+  res.status = 200;
+  auto name = reduceName(ctx.form.value("resfile"));
+  if (!name || !name->ends_with(".tmp")) return;
+  const std::string upload = name->substr(0, name->size() - 4);
+  auto text = documents::getUTF8bufferFile(base::workPath(ctx.settings.workDir, upload));
+  if (!text) return;
+  const DocumentKind* kind = findDocumentKind(ctx.form.value("workType"));
+  if (kind == nullptr) kind = findDocumentKind(documents::detectKind(*text));
+  if (kind == nullptr) return;
+  auto cues = kind->cues(*text);
+  if (!cues) return;
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& cue : *cues) list.push_back({{"no", cue.no}, {"start", cue.start}});
+  res.set_content(list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kTextType);
 }
 
 void saveData(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -104,10 +179,10 @@ void saveData(const Context& ctx, const httplib::Request& req, httplib::Response
                         base::Error{base::ErrorCode::kInvalidInput, "unknown work type"}, "null");
   }
   const std::string output = outputName(*kind, base);
-  auto saved = kind->save(ctx.settings.workDir, ctx.form.value("saveData"), reduced, output);
+  auto saved = saveDocument(ctx, *kind, reduced, output);
   if (saved) {
     res.status = 200;
-    res.set_content(base::writeJsonMap(saveOkReply(output)), kTextType);
+    res.set_content(base::writeJsonMap(saveOkReply(output, *saved)), kTextType);
   } else {
     replyFailure(res, "/saveData", shownName, saved.error(), base::writeJsonMap(saveErrReply()));
   }

@@ -25,14 +25,18 @@ class Checker {
 
   virtual CheckerKind kind() const = 0;
 
-  // The pause the job keeps after each chunk it checked.
+  // The pause the job keeps after each chunk it checked. A checker with a
+  // pause asks an outside service: the job takes a turn of the process-wide
+  // pace (job_pace.h) before each chunk. One without runs chunk after chunk.
   virtual std::chrono::milliseconds pauseAfterChunk() const = 0;
 
   // One pair per text of chunk.texts, in order, both sides HTML; the marks
   // of html are <em class='...'> elements with the classes red_text,
   // violet_text, green_text or blue_text. Error: the chunk was not checked
-  // (the job gives its texts fallbackPairs); the message is worth printing
-  // unless the code is kNetwork (a request that failed).
+  // (the job gives its texts fallbackPairs); the message says why, as
+  // "<reason>: <detail>". kTimeout and kUnavailable mark a request that the
+  // service did not answer: worth one more try, and counted toward the job's
+  // stop (job.h).
   [[nodiscard]] virtual base::Result<std::vector<spellResult>> checkChunk(const Chunk& chunk) = 0;
 };
 

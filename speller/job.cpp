@@ -9,7 +9,6 @@
 #include "base/file_io.h"
 #include "base/memory.h"
 #include "speller/chunking.h"
-#include "speller/client.h"
 #include "speller/job_registry.h"
 #include "speller/spell_reply.h"
 
@@ -22,51 +21,33 @@ void printLine(const std::string& line) {
   std::fflush(stderr);
 }
 
-// What one request for a chunk came to.
-struct Attempt {
-  std::optional<std::vector<spellResult>> pairs;  // set when the chunk was checked
-  std::string reason;    // otherwise why not, in a word or two
-  std::string detail;    // and the error's own text
-  bool network = false;  // a time-out or a lost connection: worth one more try
-};
-
-Attempt askService(const Chunk& chunk, const std::string& passportKey) {
-  Attempt attempt;
-  auto reply = getSpellCheck(chunk.text, passportKey);
-  if (!reply) {
-    const base::ErrorCode code = reply.error().code;
-    attempt.network = code == base::ErrorCode::kTimeout || code == base::ErrorCode::kUnavailable;
-    attempt.reason = code == base::ErrorCode::kTimeout        ? "time-out"
-                     : code == base::ErrorCode::kInvalidInput ? "unreadable reply"
-                                                              : "connection";
-    attempt.detail = reply.error().message;
-    return attempt;
-  }
-  // A reply is used whatever its status; a bad status explains one that is not.
-  const bool badStatus = reply->status < 200 || reply->status > 299;
-  auto fail = [&](const char* reason, std::string detail) {
-    attempt.reason = badStatus ? "status " + std::to_string(reply->status) : reason;
-    attempt.detail = std::move(detail);
-    return attempt;
-  };
-  auto json = unwrapReply(reply->body, reply->callbackName);
-  if (!json) return fail("unreadable reply", json.error().message);
-  auto msg = decodeSpellCheckMsg(*json);
-  if (!msg) return fail("unreadable reply", msg.error().message);
-  const spellCheckResult& result = msg->Message.Result;
-  attempt.pairs = pairChunk(result.OriginHTML, result.HTML, chunk.texts.size());
-  if (!attempt.pairs) return fail("mismatch", kPieceMismatch);
-  return attempt;
+// A chunk the checker did not answer: worth one more try, and counted
+// toward the job's stop.
+bool unanswered(const base::Error& error) {
+  return error.code == base::ErrorCode::kTimeout || error.code == base::ErrorCode::kUnavailable;
 }
 
-// One request in the job's turn, followed by the pause; nullopt when the job
-// was superseded before or after it.
-std::optional<Attempt> sendInTurn(const Chunk& chunk, const std::string& passportKey,
-                                  JobTicket& ticket) {
-  if (!ticket.takeTurn()) return std::nullopt;
-  Attempt attempt = askService(chunk, passportKey);
-  if (!ticket.pause(kRequestPause)) return std::nullopt;
-  return attempt;
+// Whether the checker's chunks go at the process-wide pace.
+bool paced(const Checker& checker) { return checker.pauseAfterChunk().count() > 0; }
+
+// One chunk through the checker: in the job's turn of the pace and followed
+// by the pause when the checker has one. nullopt when the job was superseded
+// before or after it.
+// A job cancelled while it waited for its turn sends nothing: cancelled is
+// set and the result is empty.
+std::optional<base::Result<std::vector<spellResult>>> checkInTurn(const Chunk& chunk,
+                                                                  Checker& checker,
+                                                                  JobTicket& ticket,
+                                                                  bool& cancelled) {
+  const bool inTurns = paced(checker);
+  if (inTurns ? !ticket.takeTurn() : ticket.superseded()) return std::nullopt;
+  if (ticket.cancelled()) {
+    cancelled = true;
+    return std::vector<spellResult>{};
+  }
+  auto pairs = checker.checkChunk(chunk);
+  if (inTurns && !ticket.pause(checker.pauseAfterChunk())) return std::nullopt;
+  return pairs;
 }
 
 // The texts of a chunk are numbered from 1 in the document; first is the
@@ -101,14 +82,22 @@ struct Earlier {
 };
 
 void spellCheckProc(ChunkMap chunks, std::string workDir, std::string uploadName,
-                    std::string passportKey, std::unique_ptr<JobTicket> ticket, Earlier earlier) {
+                    std::unique_ptr<Checker> checker, std::unique_ptr<JobTicket> ticket,
+                    Earlier earlier) {
   std::vector<spellResult> pairs;
   bool anyChecked = false;
   bool superseded = false;
+  bool cancelled = false;
   int networkFailures = 0;  // chunks in a row
   for (const auto& [number, chunk] : chunks) {
     if (chunk.texts.empty()) continue;
     const size_t first = pairs.size();
+    if (!cancelled && ticket->cancelled()) cancelled = true;
+    if (cancelled) {
+      std::vector<spellResult> rest = fallbackPairs(chunk.texts);
+      pairs.insert(pairs.end(), rest.begin(), rest.end());
+      continue;
+    }
     if (networkFailures >= kMaxNetworkFailures) {
       for (const std::string& text : chunk.texts) {
         spellResult pair = fallbackPair(text);
@@ -118,23 +107,32 @@ void spellCheckProc(ChunkMap chunks, std::string workDir, std::string uploadName
       ticket->chunkDone(true);
       continue;
     }
-    std::optional<Attempt> attempt = sendInTurn(chunk, passportKey, *ticket);
-    if (attempt && attempt->network) attempt = sendInTurn(chunk, passportKey, *ticket);
+    auto attempt = checkInTurn(chunk, *checker, *ticket, cancelled);
+    if (attempt && !cancelled && !*attempt && unanswered(attempt->error())) {
+      attempt = checkInTurn(chunk, *checker, *ticket, cancelled);
+    }
     if (!attempt) {
       superseded = true;
       break;
     }
-    ticket->chunkDone(!attempt->pairs);
-    if (attempt->pairs) {
-      anyChecked = true;
-      networkFailures = 0;
-      refuseBlankCorrections(*attempt->pairs, chunk.texts, first, uploadName);
-      pairs.insert(pairs.end(), attempt->pairs->begin(), attempt->pairs->end());
+    if (cancelled) {
+      std::vector<spellResult> rest = fallbackPairs(chunk.texts);
+      pairs.insert(pairs.end(), rest.begin(), rest.end());
+      printLine(uploadName + ": cancelled; " + textRange(first, pairs.size() - first) + " and after are not checked");
       continue;
     }
-    networkFailures = attempt->network ? networkFailures + 1 : 0;
+    base::Result<std::vector<spellResult>>& checked = *attempt;
+    ticket->chunkDone(!checked);
+    if (checked) {
+      anyChecked = true;
+      networkFailures = 0;
+      refuseBlankCorrections(*checked, chunk.texts, first, uploadName);
+      pairs.insert(pairs.end(), checked->begin(), checked->end());
+      continue;
+    }
+    networkFailures = unanswered(checked.error()) ? networkFailures + 1 : 0;
     printLine(uploadName + ": " + textRange(first, chunk.texts.size()) +
-              " not checked: " + attempt->reason + ": " + attempt->detail);
+              " not checked: " + checked.error().message);
     std::vector<spellResult> fallback = fallbackPairs(chunk.texts);
     pairs.insert(pairs.end(), fallback.begin(), fallback.end());
     if (networkFailures == kMaxNetworkFailures) {
@@ -150,7 +148,9 @@ void spellCheckProc(ChunkMap chunks, std::string workDir, std::string uploadName
     anyChecked = true;  // the earlier result had pairs, and keeps them
   }
   if (!superseded) {
-    std::string bytes = anyChecked ? resultJson(pairs) : std::string(kEmptyResultMarker);
+    // A cancelled check keeps its pairs whatever they are, so that the table
+    // and saving still work.
+    std::string bytes = anyChecked || cancelled ? resultJson(pairs) : std::string(kEmptyResultMarker);
     pairs = {};
     ticket->finish([&] {
       // A failed write leaves no result file; the page gives up at its limit.
@@ -158,15 +158,17 @@ void spellCheckProc(ChunkMap chunks, std::string workDir, std::string uploadName
     });
   }
   ticket.reset();
+  checker.reset();
   chunks = {};
   base::releaseFreeMemory();
 }
 
 void startThread(ChunkMap chunks, std::string workDir, std::string uploadName,
-                 std::string passportKey, std::unique_ptr<JobTicket> ticket, Earlier earlier) {
+                 std::unique_ptr<Checker> checker, std::unique_ptr<JobTicket> ticket,
+                 Earlier earlier) {
   try {
     std::thread(spellCheckProc, std::move(chunks), std::move(workDir), std::move(uploadName),
-                std::move(passportKey), std::move(ticket), std::move(earlier))
+                std::move(checker), std::move(ticket), std::move(earlier))
         .detach();
   } catch (const std::system_error& e) {
     // The ticket went with the thread's arguments, so the job is unregistered;
@@ -178,16 +180,16 @@ void startThread(ChunkMap chunks, std::string workDir, std::string uploadName,
 }  // namespace
 
 void startSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
-                     std::string passportKey) {
+                     std::unique_ptr<Checker> checker) {
   ChunkMap chunks = makeChunkMap(texts);
   texts = {};
-  auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(chunks));
-  startThread(std::move(chunks), std::move(workDir), std::move(uploadName), std::move(passportKey),
+  auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(chunks), paced(*checker));
+  startThread(std::move(chunks), std::move(workDir), std::move(uploadName), std::move(checker),
               std::move(ticket), {});
 }
 
 size_t startRecheck(const std::string& workDir, const std::string& uploadName,
-                    std::string passportKey) {
+                    std::unique_ptr<Checker> checker) {
   if (jobProgress(uploadName)) return 0;
   ChunkMap chunks;
   Earlier earlier;
@@ -208,21 +210,21 @@ size_t startRecheck(const std::string& workDir, const std::string& uploadName,
     if (texts.empty()) return;
     earlier.pairs = std::move(*pairs);
     chunks = makeChunkMap(texts);
-    ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(chunks));
+    ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(chunks), paced(*checker));
   });
   if (!ticket) return 0;
   const size_t count = earlier.positions.size();
-  startThread(std::move(chunks), workDir, uploadName, std::move(passportKey), std::move(ticket),
+  startThread(std::move(chunks), workDir, uploadName, std::move(checker), std::move(ticket),
               std::move(earlier));
   return count;
 }
 
 void runSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
-                   std::string passportKey) {
+                   std::unique_ptr<Checker> checker) {
   ChunkMap chunks = makeChunkMap(texts);
-  auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(chunks));
-  spellCheckProc(std::move(chunks), std::move(workDir), std::move(uploadName),
-                 std::move(passportKey), std::move(ticket), {});
+  auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(chunks), paced(*checker));
+  spellCheckProc(std::move(chunks), std::move(workDir), std::move(uploadName), std::move(checker),
+                 std::move(ticket), {});
 }
 
 }  // namespace speller

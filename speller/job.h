@@ -1,32 +1,41 @@
-// The spell-check job: sends the chunks of one document to the service, one
-// request at a time in its turn of the process-wide pace (job_pace.h) with a
-// 500 ms pause after each, and writes the result file <work folder>/<upload name>.tmp
-// once at its end.
+// The spell-check job: hands the chunks of one document, one after another,
+// to its checker (checker.h) and writes the result file
+// <work folder>/<upload name>.tmp once at its end. Only the checker differs
+// between the portal's service and the offline dictionary; everything here
+// holds for both.
 //
 // Every eligible text gets exactly one (origin_html, html) pair, in order. A
 // chunk that fails keeps each of its texts as the pair (text, text),
 // HTML-escaped and marked unchecked, and prints one diagnostic line on
-// standard error with the reason: time-out, connection, status, unreadable
-// reply or mismatch. A time-out or a connection refused or hung up is tried
-// once more after the pause; after 5 chunks in a row fail so, the job stops
-// asking and the rest of its texts are unchecked pairs marked stopped. A
-// correction that would blank a non-empty text is not taken: that text alone
-// keeps itself, unchecked, with a diagnostic line.
+// standard error with the checker's reason. A checker with a pause (the
+// portal's) is asked in the job's turn of the process-wide pace (job_pace.h)
+// and paused after each chunk; a chunk it did not answer (time-out, a
+// connection refused or hung up) is tried once more after the pause, and
+// after 5 chunks in a row fail so, the job stops asking and the rest of its
+// texts are unchecked pairs marked stopped. A checker without a pause (the
+// offline one) runs as fast as it can. A correction that would blank a
+// non-empty text is not taken: that text alone keeps itself, unchecked,
+// with a diagnostic line.
 //
-// When no chunk was checked the result file is the marker
-// "KAVEL_RESULT_IS_EMPTY". The file is written to a temporary name and
+// A cancelled job (job_registry.h) sends nothing more, and its result holds
+// what was checked with the rest of its texts as unchecked pairs.
+//
+// When no chunk was checked (and the job was not cancelled) the result file
+// is the marker "KAVEL_RESULT_IS_EMPTY". The file is written to a temporary name and
 // renamed into place (mode 0644), so readers never see half of it; a job
 // superseded by a newer upload of its name (job_registry.h) stops before its
-// next request and writes nothing.
+// next chunk and writes nothing. The checker lives as long as the job.
 //
-// Thread-safety: each job owns its data; jobs share only the request stamps,
-// the pace, the registry and the work folder.
+// Thread-safety: each job owns its data and its checker; jobs share only the
+// request stamps, the pace, the registry, the dictionary and the work folder.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "speller/checker.h"
 #include "speller/job_pace.h"
 
 namespace speller {
@@ -37,7 +46,7 @@ inline constexpr int kMaxNetworkFailures = 5;
 // Registers a job for uploadName, then runs spellCheckProc on a detached
 // thread of its own. Returns at once.
 void startSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
-                     std::string passportKey);
+                     std::unique_ptr<Checker> checker);
 
 // Checks again the texts that the result file of uploadName marks unchecked,
 // as a job of that name on a thread of its own, and puts their new pairs in
@@ -45,10 +54,10 @@ void startSpellCheck(std::vector<std::string> texts, std::string workDir, std::s
 // number of texts it checks: 0 (and starts nothing) when a job of the name
 // still runs, there is no result file or none of its texts is unchecked.
 size_t startRecheck(const std::string& workDir, const std::string& uploadName,
-                    std::string passportKey);
+                    std::unique_ptr<Checker> checker);
 
 // The same job on the calling thread; returns when it has ended.
 void runSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
-                   std::string passportKey);
+                   std::unique_ptr<Checker> checker);
 
 }  // namespace speller

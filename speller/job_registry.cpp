@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "speller/job_pace.h"
@@ -48,17 +50,24 @@ struct JobTicket::Impl {
   std::string name;
   std::shared_ptr<NameEntry> entry;
   int64_t total = 0;
+  bool paced = true;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::atomic<int64_t> done{0};
   std::atomic<int64_t> failed{0};
   std::mutex pauseMutex;
   std::condition_variable wake;
   bool superseded = false;  // guarded by pauseMutex
+  bool cancelled = false;   // guarded by pauseMutex
+  // A cancel waiting for its grace to pass, and when it was made; guarded by pauseMutex.
+  std::optional<std::chrono::steady_clock::time_point> cancelAt;
+  std::chrono::steady_clock::time_point cancelMade;
   bool registered = true;   // guarded by Registry::mutex
 };
 
-JobTicket::JobTicket(std::string uploadName, int64_t total) : impl_(std::make_unique<Impl>()) {
+JobTicket::JobTicket(std::string uploadName, int64_t total, bool paced) : impl_(std::make_unique<Impl>()) {
   impl_->name = std::move(uploadName);
   impl_->total = total;
+  impl_->paced = paced;
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   sequence_ = r.nextSequence++;
@@ -93,13 +102,41 @@ void JobTicket::markSuperseded() {
   portalPace().wake();
 }
 
+bool JobTicket::cancelled() const {
+  std::lock_guard lock(impl_->pauseMutex);
+  return impl_->cancelled || (impl_->cancelAt && std::chrono::steady_clock::now() >= *impl_->cancelAt);
+}
+
+void JobTicket::markCancelled(std::chrono::milliseconds grace) {
+  {
+    std::lock_guard lock(impl_->pauseMutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (grace.count() <= 0) {
+      impl_->cancelled = true;
+    } else if (!impl_->cancelAt) {
+      impl_->cancelAt = now + grace;
+      impl_->cancelMade = now;
+    }
+  }
+  impl_->wake.notify_all();
+  portalPace().wake();
+}
+
+void JobTicket::noteAsked() {
+  std::lock_guard lock(impl_->pauseMutex);
+  if (!impl_->cancelAt || impl_->cancelled) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= *impl_->cancelAt || now - impl_->cancelMade < kLeavingEcho) return;
+  impl_->cancelAt.reset();
+}
+
 void JobTicket::chunkDone(bool failed) {
   if (failed) impl_->failed.fetch_add(1);
   impl_->done.fetch_add(1);
 }
 
 bool JobTicket::takeTurn() {
-  return portalPace().take([this] { return superseded(); });
+  return portalPace().take([this] { return superseded() || cancelled(); }) && !superseded();
 }
 
 Progress JobTicket::progress() const {
@@ -107,12 +144,22 @@ Progress JobTicket::progress() const {
   p.done = impl_->done.load();
   p.total = impl_->total;
   p.failed = impl_->failed.load();
+  if (!impl_->paced && p.done > 0) {
+    using std::chrono::milliseconds;
+    const auto elapsed =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - impl_->started);
+    const int64_t left = std::max<int64_t>(p.total - p.done, 0);
+    p.secondsLeft = (elapsed.count() * left / p.done + 999) / 1000;
+  }
   return p;
 }
 
+bool JobTicket::paced() const { return impl_->paced; }
+
 bool JobTicket::pause(std::chrono::milliseconds duration) {
   std::unique_lock lock(impl_->pauseMutex);
-  return !impl_->wake.wait_for(lock, duration, [this] { return impl_->superseded; });
+  impl_->wake.wait_for(lock, duration, [this] { return impl_->superseded || impl_->cancelled; });
+  return !impl_->superseded;
 }
 
 bool JobTicket::finish(const std::function<void()>& write) {
@@ -144,6 +191,29 @@ void supersedeJobs(const std::string& uploadName, const std::function<void()>& u
   releaseLocked(uploadName, entry);
 }
 
+bool cancelJob(const std::string& uploadName, std::chrono::milliseconds grace) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.names.find(uploadName);
+  if (it == r.names.end()) return false;
+  JobTicket* newest = nullptr;
+  for (JobTicket* job : it->second->jobs) {
+    if (job->superseded()) continue;
+    if (newest == nullptr || job->sequence() > newest->sequence()) newest = job;
+  }
+  if (newest == nullptr) return false;
+  newest->markCancelled(grace);
+  return true;
+}
+
+void noteJobAsked(const std::string& uploadName) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.names.find(uploadName);
+  if (it == r.names.end()) return;
+  for (JobTicket* job : it->second->jobs) job->noteAsked();
+}
+
 std::optional<Progress> jobProgress(const std::string& uploadName) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
@@ -156,11 +226,12 @@ std::optional<Progress> jobProgress(const std::string& uploadName) {
   }
   if (newest == nullptr) return std::nullopt;
   Progress progress = newest->progress();
+  if (!newest->paced()) return progress;
   const int64_t left = std::max<int64_t>(progress.total - progress.done, 0);
   int64_t turns = 0;
   for (const auto& [name, entry] : r.names) {
     for (const JobTicket* job : entry->jobs) {
-      if (job->superseded()) continue;
+      if (job->superseded() || !job->paced()) continue;
       Progress other = job->progress();
       turns += std::min(left, std::max<int64_t>(other.total - other.done, 0));
     }

@@ -7,6 +7,13 @@
 // current?" check and the write of its result file; so no result of a
 // superseded job can land after the upload has deleted the old one.
 //
+// A job can also be cancelled (cancelJob): it stops before its next request
+// and still writes its result, with the texts it did not send as unchecked
+// pairs. A cancel with a grace (a page that is being left) takes effect only
+// when no one asks for the job's progress or result (noteJobAsked) in the
+// grace time; asks in the first kLeavingEcho are the leaving page's own last
+// polls and do not count.
+//
 // Lock order: a name's guard, then the registry's own mutex, then the
 // pace's mutex (job_pace.h), then a job's own pause mutex; never the other
 // way round. Thread-safe throughout.
@@ -25,8 +32,10 @@ struct Progress {
   int64_t done = 0;         // chunks finished so far, whatever their outcome
   int64_t total = 0;        // chunks to send (empty chunks are not sent)
   int64_t failed = 0;       // finished chunks that were not checked
-  int64_t secondsLeft = 0;  // estimate: the job's turns still to come, shared
-                            // round robin with every other running job
+  int64_t secondsLeft = 0;  // estimate: for a paced job, its turns still to
+                            // come, shared round robin with every other paced
+                            // job; for an unpaced one, its own time per chunk
+                            // so far
 };
 
 // Marks every running job of uploadName superseded, then runs underGuard
@@ -35,26 +44,42 @@ struct Progress {
 void supersedeJobs(const std::string& uploadName, const std::function<void()>& underGuard);
 
 // The progress of the newest current job of uploadName; nullopt when no job
-// of that name runs or every one is superseded. The estimate counts one
-// turn of the portal's pace (job_pace.h) per chunk: a job with r chunks left
-// waits for min(r, r') turns of every other job with r' left.
+// of that name runs or every one is superseded. The estimate of a paced job
+// counts one turn of the portal's pace (job_pace.h) per chunk: a job with r
+// chunks left waits for min(r, r') turns of every other paced job with r'
+// left.
 std::optional<Progress> jobProgress(const std::string& uploadName);
+
+inline constexpr std::chrono::seconds kLeavingGrace{10};
+inline constexpr std::chrono::seconds kLeavingEcho{1};
+
+// Cancels the newest current job of uploadName, at once (grace 0) or when
+// the grace passes without an ask. False when no such job runs.
+bool cancelJob(const std::string& uploadName, std::chrono::milliseconds grace);
+
+// Someone still wants the jobs of uploadName: a pending cancel with a grace
+// is dropped (unless it was made less than kLeavingEcho ago).
+void noteJobAsked(const std::string& uploadName);
 
 // One job's entry in the registry; unregisters when destroyed.
 class JobTicket {
  public:
-  JobTicket(std::string uploadName, int64_t total);
+  // paced: the job's chunks take turns of the portal's pace.
+  JobTicket(std::string uploadName, int64_t total, bool paced = true);
   ~JobTicket();
   JobTicket(const JobTicket&) = delete;
   JobTicket& operator=(const JobTicket&) = delete;
 
   bool superseded() const;
+  // Whether the job was cancelled, or a cancel's grace has passed.
+  bool cancelled() const;
   // Counts one chunk finished; failed when it was not checked.
   void chunkDone(bool failed);
   // Waits for the job's turn at the portal's pace; false (at once) when the
   // job is superseded.
   bool takeTurn();
-  // Sleeps for the pause; false (at once) when the job is superseded.
+  // Sleeps for the pause, ending early on a cancel; false (at once) when the
+  // job is superseded.
   bool pause(std::chrono::milliseconds duration);
   // Under the name's guard: runs write when the job is still current and
   // leaves the registry either way. Returns whether write ran.
@@ -62,7 +87,10 @@ class JobTicket {
 
   // Used by the registry under its mutex.
   void markSuperseded();
+  void markCancelled(std::chrono::milliseconds grace);
+  void noteAsked();
   Progress progress() const;
+  bool paced() const;
   uint64_t sequence() const { return sequence_; }
 
  private:

@@ -13,6 +13,9 @@
 #include "base/file_io.h"
 #include "speller/client.h"
 #include "speller/job_registry.h"
+#include "speller/offline_checker.h"
+#include "speller/offline_dictionary.h"
+#include "speller/portal_checker.h"
 #include "speller/service_settings.h"
 #include "speller/spell_reply.h"
 #include "speller/stamps.h"
@@ -86,7 +89,7 @@ std::string ownChunk(const std::string& text) { return text + kPad; }
 
 TEST_F(JobTest, EveryTextGetsOnePairInOrderEmptyTextsIncluded) {
   Standin standin;
-  runSpellCheck({"안되", "", "a&b <i>", "f(x); 안되);", "", "끝↵줄"}, work_.work(), "doc.srt", kKey);
+  runSpellCheck({"안되", "", "a&b <i>", "f(x); 안되);", "", "끝↵줄"}, work_.work(), "doc.srt", makePortalChecker(kKey));
   EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{"안되", kRed},
                                            {"", ""},
                                            {"a&amp;b &lt;i&gt;", "a&amp;b &lt;i&gt;"},
@@ -122,7 +125,7 @@ TEST_F(JobTest, AFailedChunkGivesUncheckedFallbackPairsAndOneDiagnosticWithItsRe
     Standin standin(c.args);
     setRequestTimeout(std::chrono::seconds(2));
     ::testing::internal::CaptureStderr();
-    runSpellCheck(texts, work_.work(), "doc.srt", kKey);
+    runSpellCheck(texts, work_.work(), "doc.srt", makePortalChecker(kKey));
     std::string printed = ::testing::internal::GetCapturedStderr();
     Pairs second =
         c.checked
@@ -155,7 +158,7 @@ TEST_F(JobTest, AChunkThatTimesOutOnceIsCheckedOnItsSecondTry) {
   Standin standin({"--only", "2", "--hang"});
   setRequestTimeout(std::chrono::seconds(2));
   ::testing::internal::CaptureStderr();
-  runSpellCheck({ownChunk("안되"), "안되"}, work_.work(), "doc.srt", kKey);
+  runSpellCheck({ownChunk("안되"), "안되"}, work_.work(), "doc.srt", makePortalChecker(kKey));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{ownChunk("안되"), kRed + kPad}, {"안되", kRed}}));
   EXPECT_EQ(marked("doc.srt", "unchecked"), std::vector<size_t>{});
@@ -169,7 +172,7 @@ TEST_F(JobTest, AfterFiveChunksInARowFailForTheNetworkTheJobStopsAsking) {
   std::vector<std::string> texts = {ownChunk("안되")};
   for (int i = 1; i <= 7; ++i) texts.push_back(ownChunk("bad" + std::to_string(i)));
   ::testing::internal::CaptureStderr();
-  runSpellCheck(texts, work_.work(), "doc.srt", kKey);
+  runSpellCheck(texts, work_.work(), "doc.srt", makePortalChecker(kKey));
   std::string printed = ::testing::internal::GetCapturedStderr();
   for (const auto& r : standin.spellerRequests()) {
     EXPECT_FALSE(r.param("q").starts_with("bad6") || r.param("q").starts_with("bad7"))
@@ -203,7 +206,7 @@ TEST_F(JobTest, AnEmptyCorrectionNeverBlanksItsText) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     Standin standin(c.args);
     ::testing::internal::CaptureStderr();
-    runSpellCheck(texts, work_.work(), "doc.srt", kKey);
+    runSpellCheck(texts, work_.work(), "doc.srt", makePortalChecker(kKey));
     std::string printed = ::testing::internal::GetCapturedStderr();
     Pairs pairs = resultPairs("doc.srt");
     ASSERT_EQ(pairs.size(), 4u);
@@ -228,12 +231,12 @@ TEST_F(JobTest, ARecheckChecksOnlyTheUncheckedTextsAndPutsThemInPlace) {
   {
     Standin failing({"--match", "bad", "--bad-body"});
     ::testing::internal::CaptureStderr();
-    runSpellCheck(texts, work_.work(), "doc.srt", kKey);
+    runSpellCheck(texts, work_.work(), "doc.srt", makePortalChecker(kKey));
     ::testing::internal::GetCapturedStderr();
   }
   ASSERT_EQ(marked("doc.srt", "unchecked"), std::vector<size_t>{1});
   Standin standin;
-  EXPECT_EQ(startRecheck(work_.work(), "doc.srt", kKey), 1u);
+  EXPECT_EQ(startRecheck(work_.work(), "doc.srt", makePortalChecker(kKey)), 1u);
   while (jobProgress("doc.srt")) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   auto requests = standin.spellerRequests();
   ASSERT_EQ(requests.size(), 1u);
@@ -242,8 +245,8 @@ TEST_F(JobTest, ARecheckChecksOnlyTheUncheckedTextsAndPutsThemInPlace) {
                                            {"bad &amp; 안되" + kPad, "bad &amp; " + kRed + kPad},
                                            {"끝", "끝"}}));
   EXPECT_EQ(marked("doc.srt", "unchecked"), std::vector<size_t>{});
-  EXPECT_EQ(startRecheck(work_.work(), "doc.srt", kKey), 0u) << "nothing left to check";
-  EXPECT_EQ(startRecheck(work_.work(), "missing.srt", kKey), 0u);
+  EXPECT_EQ(startRecheck(work_.work(), "doc.srt", makePortalChecker(kKey)), 0u) << "nothing left to check";
+  EXPECT_EQ(startRecheck(work_.work(), "missing.srt", makePortalChecker(kKey)), 0u);
 }
 
 TEST_F(JobTest, TwoJobsAtOnceKeepToTwoRequestsASecond) {
@@ -255,8 +258,8 @@ TEST_F(JobTest, TwoJobsAtOnceKeepToTwoRequestsASecond) {
     a.push_back(ownChunk("A" + std::to_string(i)));
     b.push_back(ownChunk("B" + std::to_string(i)));
   }
-  std::thread first([&] { runSpellCheck(a, work_.work(), "a.srt", kKey); });
-  std::thread second([&] { runSpellCheck(b, work_.work(), "b.srt", kKey); });
+  std::thread first([&] { runSpellCheck(a, work_.work(), "a.srt", makePortalChecker(kKey)); });
+  std::thread second([&] { runSpellCheck(b, work_.work(), "b.srt", makePortalChecker(kKey)); });
   first.join();
   second.join();
   auto requests = standin.spellerRequests();
@@ -283,7 +286,7 @@ TEST_F(JobTest, NoCheckedChunkWritesTheEmptyResultMarker) {
     SCOPED_TRACE(args[0]);
     Standin standin(args);
     ::testing::internal::CaptureStderr();
-    runSpellCheck({"안되", "둘"}, work_.work(), "doc.srt", kKey);
+    runSpellCheck({"안되", "둘"}, work_.work(), "doc.srt", makePortalChecker(kKey));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "doc.srt: texts 1 to 2 not checked: mismatch: " + std::string(kPieceMismatch) +
                   "\n");
@@ -295,7 +298,7 @@ TEST_F(JobTest, AnEmptyFirstChunkIsNotSentAndRequestsArePaced) {
   Standin standin;
   std::string longText(298, 'a');
   auto start = std::chrono::steady_clock::now();
-  runSpellCheck({longText, "안되", ownChunk("b")}, work_.work(), "doc.srt", kKey);
+  runSpellCheck({longText, "안되", ownChunk("b")}, work_.work(), "doc.srt", makePortalChecker(kKey));
   auto elapsed = std::chrono::steady_clock::now() - start;
   auto requests = standin.spellerRequests();
   ASSERT_EQ(requests.size(), 3u);
@@ -309,7 +312,7 @@ TEST_F(JobTest, AnEmptyFirstChunkIsNotSentAndRequestsArePaced) {
 
 TEST_F(JobTest, ARenewalWhileAReplyIsAwaitedStillDecodes) {
   Standin standin({"--only", "1", "--hold"});
-  std::thread job([this] { runSpellCheck({ownChunk("안되"), "안되"}, work_.work(), "doc.srt", kKey); });
+  std::thread job([this] { runSpellCheck({ownChunk("안되"), "안되"}, work_.work(), "doc.srt", makePortalChecker(kKey)); });
   waitForRequests(standin, 1);
   initJQuery();
   standin.release();
@@ -322,7 +325,7 @@ TEST_F(JobTest, ARenewalWhileAReplyIsAwaitedStillDecodes) {
 
 TEST_F(JobTest, ASupersededJobStopsAndWritesNothing) {
   Standin standin({"--only", "1", "--hold"});
-  std::thread old([this] { runSpellCheck({ownChunk("old1"), ownChunk("old2")}, work_.work(), "doc.srt", kKey); });
+  std::thread old([this] { runSpellCheck({ownChunk("old1"), ownChunk("old2")}, work_.work(), "doc.srt", makePortalChecker(kKey)); });
   waitForRequests(standin, 1);
   auto progress = jobProgress("doc.srt");
   ASSERT_TRUE(progress);
@@ -345,12 +348,54 @@ TEST_F(JobTest, ASupersededJobStopsAndWritesNothing) {
   }
 }
 
+TEST_F(JobTest, ACancelledJobSendsNothingMoreAndKeepsWhatItChecked) {
+  Standin standin({"--only", "1", "--hold"});
+  std::thread job([this] { runSpellCheck({ownChunk("안되"), ownChunk("b"), "c"}, work_.work(), "doc.srt", makePortalChecker(kKey)); });
+  waitForRequests(standin, 1);
+  EXPECT_TRUE(cancelJob("doc.srt", std::chrono::milliseconds(0)));
+  EXPECT_FALSE(cancelJob("other.srt", std::chrono::milliseconds(0)));
+  standin.release();
+  job.join();
+  EXPECT_EQ(standin.spellerRequests().size(), 1u);
+  EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{ownChunk("안되"), kRed + kPad}, {ownChunk("b"), ownChunk("b")}, {"c", "c"}}));
+  EXPECT_EQ(marked("doc.srt", "unchecked"), (std::vector<size_t>{1, 2}));
+  EXPECT_EQ(marked("doc.srt", "stopped"), (std::vector<size_t>{})) << "the service did not stop: the user did";
+}
+
+// A page that is being left cancels with a grace: an ask after the leaving
+// page's own echo keeps the job; without one the cancel takes effect.
+TEST_F(JobTest, ACancelWithAGraceWaitsForAnAsk) {
+  {
+    Standin standin({"--only", "1", "--hold"});
+    std::thread job([this] { runSpellCheck({ownChunk("a"), "b"}, work_.work(), "kept.srt", makePortalChecker(kKey)); });
+    waitForRequests(standin, 1);
+    EXPECT_TRUE(cancelJob("kept.srt", std::chrono::minutes(1)));
+    std::this_thread::sleep_for(kLeavingEcho + std::chrono::milliseconds(100));
+    noteJobAsked("kept.srt");
+    standin.release();
+    job.join();
+    EXPECT_EQ(standin.spellerRequests().size(), 2u);
+    EXPECT_EQ(marked("kept.srt", "unchecked"), (std::vector<size_t>{}));
+  }
+  {
+    Standin standin({"--only", "1", "--hold"});
+    std::thread job([this] { runSpellCheck({ownChunk("a"), "b"}, work_.work(), "left.srt", makePortalChecker(kKey)); });
+    waitForRequests(standin, 1);
+    EXPECT_TRUE(cancelJob("left.srt", std::chrono::milliseconds(200)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    standin.release();
+    job.join();
+    EXPECT_EQ(standin.spellerRequests().size(), 1u);
+    EXPECT_EQ(marked("left.srt", "unchecked"), (std::vector<size_t>{1}));
+  }
+}
+
 TEST_F(JobTest, TheNewerUploadsResultSurvivesTheOlderJob) {
   Standin standin({"--only", "1", "--hold"});
-  std::thread old([this] { runSpellCheck({"old"}, work_.work(), "doc.srt", kKey); });
+  std::thread old([this] { runSpellCheck({"old"}, work_.work(), "doc.srt", makePortalChecker(kKey)); });
   waitForRequests(standin, 1);
   supersedeJobs("doc.srt", [this] { base::removeFile(base::workPath(work_.work(), "doc.srt.tmp")); });
-  runSpellCheck({"new"}, work_.work(), "doc.srt", kKey);
+  runSpellCheck({"new"}, work_.work(), "doc.srt", makePortalChecker(kKey));
   standin.release();  // the older job's reply comes after the newer job's end
   old.join();
   EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{"new", "new"}}));
@@ -360,7 +405,7 @@ TEST_F(JobTest, ProgressCountsFinishedChunksWhileTheJobRuns) {
   Standin standin({"--only", "2", "--hold"});
   std::string name = "progress.srt";
   EXPECT_FALSE(jobProgress(name));
-  std::thread job([&] { runSpellCheck({std::string(298, 'a'), "b", ownChunk("c")}, work_.work(), name, kKey); });
+  std::thread job([&] { runSpellCheck({std::string(298, 'a'), "b", ownChunk("c")}, work_.work(), name, makePortalChecker(kKey)); });
   waitForRequests(standin, 2);
   auto progress = jobProgress(name);
   ASSERT_TRUE(progress);
@@ -384,7 +429,7 @@ TEST_F(JobTest, AVeryLongTextIsCheckedInsteadOfStallingItsRequest) {
   std::string longText = repeat(100'000);  // a query of about 290 KB
   std::string tooLong = repeat(400'000);   // over libcurl's 1 MiB for a request
   ::testing::internal::CaptureStderr();
-  runSpellCheck({longText, tooLong, "안되"}, work_.work(), "long.srt", kKey);
+  runSpellCheck({longText, tooLong, "안되"}, work_.work(), "long.srt", makePortalChecker(kKey));
   std::string printed = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(printed.find("time-out"), std::string::npos) << "a request stalled: " << printed;
   Pairs pairs = resultPairs("long.srt");
@@ -409,7 +454,7 @@ TEST_F(JobTest, TheResultFileAppearsWholeWithMode0644) {
       if (bytes && !nlohmann::json::accept(*bytes)) ++partial;
     }
   });
-  runSpellCheck(texts, work_.work(), "big.srt", kKey);
+  runSpellCheck(texts, work_.work(), "big.srt", makePortalChecker(kKey));
   done = true;
   reader.join();
   EXPECT_EQ(partial, 0);
@@ -420,6 +465,37 @@ TEST_F(JobTest, TheResultFileAppearsWholeWithMode0644) {
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(work_.work())) ++files;
   EXPECT_EQ(files, 1u) << "no temporary file is left";
+}
+
+// The offline checker runs through the same job: one pair per text in order,
+// over several chunks, and a re-check fills in the unchecked pairs; the
+// service hears nothing of it.
+TEST_F(JobTest, TheOfflineCheckerGoesThroughTheSameJobWithoutTheService) {
+  if (!dictionaryPresent()) GTEST_SKIP() << "no Korean dictionary under " << dictionarySettings().folder;
+  Standin standin;
+  auto checker = OfflineChecker::make();
+  ASSERT_TRUE(checker) << checker.error().message;
+  runSpellCheck({ownChunk("안되요"), "", "a<b 몇일", ownChunk("좋아요")}, work_.work(), "doc.srt",
+                std::move(*checker));
+  const std::string red = "<em class='red_text'>";
+  EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{ownChunk("안되요"), red + "안돼요</em>" + kPad},
+                                           {"", ""},
+                                           {"a&lt;b 몇일", "a&lt;b " + red + "며칠</em>"},
+                                           {ownChunk("좋아요"), ownChunk("좋아요")}}));
+  EXPECT_EQ(marked("doc.srt", "unchecked"), std::vector<size_t>{});
+
+  // A result with one unchecked text, as a portal job leaves it.
+  std::vector<spellResult> earlier = {{"좋아", "좋아"}, fallbackPair("금새 와")};
+  ASSERT_TRUE(base::writeFileAtomic(base::workPath(work_.work(), "doc.srt.tmp"), resultJson(earlier)));
+  auto again = OfflineChecker::make();
+  ASSERT_TRUE(again) << again.error().message;
+  EXPECT_EQ(startRecheck(work_.work(), "doc.srt", std::move(*again)), 1u);
+  for (int i = 0; i < 3000 && jobProgress("doc.srt"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{"좋아", "좋아"}, {"금새 와", red + "금세</em> 와"}}));
+  EXPECT_EQ(marked("doc.srt", "unchecked"), std::vector<size_t>{});
+  EXPECT_EQ(standin.requests().size(), 0u);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(PortalChecker, GivesOnePairPerTextFromTheServiceReply) {
   EXPECT_EQ(standin.spellerRequests().at(0).param("passportKey"), kKey);
 }
 
-TEST(PortalChecker, ABadReplyIsAnErrorToPrintAndAFailedRequestIsNot) {
+TEST(PortalChecker, AFailedChunkSaysWhyAndWhetherItIsWorthATry) {
   initDice();
   initJQuery();
   struct Case {
@@ -43,9 +43,10 @@ TEST(PortalChecker, ABadReplyIsAnErrorToPrintAndAFailedRequestIsNot) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--bad-body"}, base::ErrorCode::kInvalidInput, "parse error"},
-      {{"--wrong-callback"}, base::ErrorCode::kInvalidInput, "not wrapped"},
-      {{"--mismatch"}, base::ErrorCode::kInvalidInput, kPieceMismatch},
+      {{"--bad-body"}, base::ErrorCode::kInvalidInput, "unreadable reply: "},
+      {{"--wrong-callback"}, base::ErrorCode::kInvalidInput, "unreadable reply: "},
+      {{"--mismatch"}, base::ErrorCode::kInvalidInput, std::string("mismatch: ") + kPieceMismatch},
+      {{"--bad-body", "--status", "503"}, base::ErrorCode::kInvalidInput, "status 503: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -53,14 +54,15 @@ TEST(PortalChecker, ABadReplyIsAnErrorToPrintAndAFailedRequestIsNot) {
     auto pairs = makePortalChecker(kKey)->checkChunk(chunkOf({"안되", "줄"}));
     ASSERT_FALSE(pairs);
     EXPECT_EQ(pairs.error().code, c.code);
-    EXPECT_NE(pairs.error().message.find(c.message), std::string::npos) << pairs.error().message;
+    EXPECT_EQ(pairs.error().message.rfind(c.message, 0), 0u) << pairs.error().message;
   }
   ServiceSettings closed;
   closed.origin = "https://127.0.0.1:1";
   setServiceSettings(closed);
   auto pairs = makePortalChecker(kKey)->checkChunk(chunkOf({"안되"}));
   ASSERT_FALSE(pairs);
-  EXPECT_EQ(pairs.error().code, base::ErrorCode::kNetwork);
+  EXPECT_EQ(pairs.error().code, base::ErrorCode::kUnavailable) << "worth one more try";
+  EXPECT_EQ(pairs.error().message.rfind("connection: ", 0), 0u) << pairs.error().message;
   setServiceSettings({});
 }
 

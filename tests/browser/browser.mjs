@@ -105,7 +105,7 @@ const workTypeLabels = { app: '프리미어 XML', fcp: '파이널컷 XML', smi: 
 
 // The radios are drawn by Spectre over a hidden input: click the label.
 export async function chooseWorkType(page, type) {
-  await page.locator('label.form-checkbox', { hasText: workTypeLabels[type] }).click();
+  await page.locator('label.form-radio', { hasText: workTypeLabels[type] }).click();
 }
 
 export async function upload(page, type, file) {
@@ -169,11 +169,11 @@ export function setUpAll({ standinArgs = null, kavel = true } = {}) {
 }
 
 // Runs fn(kavel, standin) against a Kavel of its own whose stand-in takes
-// these switches.
-export async function withKavel(standinArgs, fn) {
+// these switches; env is added to the program's environment.
+export async function withKavel(standinArgs, fn, env = {}) {
   const standin = await startStandin({ args: standinArgs });
   try {
-    const kavel = await startKavelWhenFree({ standin });
+    const kavel = await startKavelWhenFree({ standin, env });
     try {
       await fn(kavel, standin);
     } finally {

@@ -48,8 +48,9 @@ test('opened as localhost, the page checks, saves, downloads and shuts down, eve
   await page.getByRole('button', { name: 'SRT저장하기' }).click();
   const download = await downloading;
   assert.equal(download.url(), `${origin}/getResFile/localhost_checked.srt`);
+  // The page keeps the original's form by default: its LF lines stay.
   assert.equal(readFileSync(await download.path(), 'utf8'),
-    '1\r\n00:00:00,000 --> 00:00:01,000\r\n안 돼요\r\n\r\n2\r\n00:00:01,000 --> 00:00:02,000\r\n둘째 줄\r\n\r\n');
+    '1\n00:00:00,000 --> 00:00:01,000\n안 돼요\n\n2\n00:00:01,000 --> 00:00:02,000\n둘째 줄\n');
 
   await page.getByRole('button', { name: '종료', exact: true }).click();
   assert.equal(await env.kavel.exited, 0);
@@ -57,7 +58,7 @@ test('opened as localhost, the page checks, saves, downloads and shuts down, eve
   assert.deepEqual(requests.filter((r) => !r.url.startsWith(origin + '/')), [], "every request stays on the page's origin");
   const scripted = requests.filter(isScript);
   assert.deepEqual([...new Set(scripted.map(pathOf))].sort(),
-    ['/getProgress', '/getResult', '/getVer', '/saveData', '/shutdown', '/uploadXML']);
+    ['/getCues', '/getProgress', '/getResult', '/getVer', '/saveData', '/shutdown', '/uploadXML']);
   assert.deepEqual(scripted.filter((r) => r.headers['x-requested-with'] !== 'XMLHttpRequest'), [],
     'every script request carries the header');
   // The download (checked above) is no request of the page's own.

@@ -1,5 +1,5 @@
 // The wait for a check: the progress bar, the give-up after 180 checks in
-// which nothing moved, a long job that moves all the time and is never given
+// which nothing moved (the page is ready again at once), a long job that moves all the time and is never given
 // up, and "새 작업" ending a running poll. The page's clock is sped up where
 // minutes would pass.
 import { test } from 'node:test';
@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  openWorkPage, upload, waitForReview, waitForMessage, waitUntil, writeFixture, srtOf, setUpAll, withKavel, sleep,
+  openWorkPage, upload, waitForReview, waitUntil, writeFixture, srtOf, setUpAll, withKavel, sleep,
   artifactsDir,
 } from './browser.mjs';
 
@@ -113,8 +113,8 @@ test('180 checks in which nothing moved give up and reset the page', async () =>
       }
       last = Number(s.checks);
     }
-    await waitForMessage(dialogs, newWorkQuestion);
-    assert.deepEqual(dialogs.messages, [giveUp, newWorkQuestion]);
+    await waitUntil(async () => !(await page.isDisabled('#upload-xml-file')), 5000, 'the reset');
+    assert.deepEqual(dialogs.messages, [giveUp], 'a give-up resets the page without asking');
     assert.equal(await page.textContent('#progress-msg-text'), '자막을 처리하는 중입니다..잠시만 기다려주세요.(체크 횟수:180/최대180회,3분)');
     assert.equal(await page.isVisible('#on-progress-msg'), false);
     assert.equal(await page.isDisabled('#upload-xml-file'), false);

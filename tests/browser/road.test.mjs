@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import {
   openWorkPage, upload, waitForReview, editValues, setUpAll, artifactsDir,
 } from './browser.mjs';
+import { generator as premiereGenerator } from '../lib/documents.mjs';
 
 const mark = '\u21b5';
 const fixtures = mkdtempSync(join(tmpdir(), 'kavel-road-'));
@@ -39,19 +40,7 @@ const smiDocument = [
   '</BODY>', '</SAMI>', '',
 ].join('\r\n');
 
-const generator = (id, value) => `
-        <generatoritem id="${id}">
-          <name>Outline Text</name>
-          <effect>
-            <name>Text</name>
-            <effectid>Text</effectid>
-            <parameter authoringApp="PremierePro">
-              <parameterid>str</parameterid>
-              <name>Text</name>
-              <value>${value}</value>
-            </parameter>
-          </effect>
-        </generatoritem>`;
+const generator = (id, value, start) => premiereGenerator(id, `<value>${value}</value>`, start);
 
 const premiereDocument = `<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE xmeml>
@@ -60,9 +49,9 @@ const premiereDocument = `<?xml version="1.0" encoding="UTF-8"?>
     <name>Road</name>
     <media>
       <video>
-        <track>${generator('g1', '오늘은 정말 안되겠어요')}${generator('g2', '첫째 줄&#13;둘째 줄')}
+        <track>${generator('g1', '오늘은 정말 안되겠어요', 0)}${generator('g2', '첫째 줄&#13;둘째 줄', 75)}
         </track>
-        <track>${generator('g3', '안되는 건 안되는 거야')}${generator('g4', '괜찮아요정말')}
+        <track>${generator('g3', '안되는 건 안되는 거야', 125)}${generator('g4', '괜찮아요정말', 175)}
         </track>
       </video>
     </media>
@@ -70,8 +59,8 @@ const premiereDocument = `<?xml version="1.0" encoding="UTF-8"?>
 </xmeml>
 `;
 
-const clip = (name, lines) => `
-            <asset-clip name="${name}" offset="0s" ref="r2" duration="2s">
+const clip = (name, lines, offset = '0s') => `
+            <asset-clip name="${name}" offset="${offset}" ref="r2" duration="2s">
               <title name="${name}" lane="1" ref="r3" offset="0s" duration="2s">
                 <text>
                   <text-style ref="ts-${name}">${lines.join('\n')}</text-style>
@@ -91,7 +80,7 @@ const finalCutDocument = `<?xml version="1.0" encoding="UTF-8"?>
     <event name="Event">
       <project name="Road">
         <sequence duration="8s" format="r1" tcStart="0s">
-          <spine>${clip('c1', ['오늘은 정말 안되겠어요'])}${clip('c2', ['첫째 줄', '둘째 줄'])}${clip('c3', ['안되는 건 안되는 거야'])}${clip('c4', ['괜찮아요정말'])}
+          <spine>${clip('c1', ['오늘은 정말 안되겠어요'])}${clip('c2', ['첫째 줄', '둘째 줄'], '3s')}${clip('c3', ['안되는 건 안되는 거야'], '5s')}${clip('c4', ['괜찮아요정말'], '7s')}
           </spine>
         </sequence>
       </project>
@@ -113,6 +102,7 @@ const kinds = [
     fileName: 'road #1.srt',
     checkedName: 'road #1_checked.srt',
     content: srtDocument,
+    cues: ['1번 · 00:00:01,000', '2번 · 00:00:03,000', '3번 · 00:00:05,000', '4번 · 00:00:07,000'],
     checkDocument(text) {
       const expected = finalValues.map((v, i) =>
         `${i + 1}\r\n${['00:00:01,000 --> 00:00:02,500', '00:00:03,000 --> 00:00:04,000', '00:00:05,000 --> 00:00:06,000',
@@ -127,6 +117,7 @@ const kinds = [
     fileName: 'road.smi',
     checkedName: 'road_checked.smi',
     content: smiDocument,
+    cues: ['1번 · 1000ms', '2번 · 3000ms', '3번 · 5000ms', '4번 · 7000ms'],
     checkDocument(text) {
       const starts = [1000, 3000, 5000, 7000];
       finalValues.forEach((v, i) => {
@@ -145,6 +136,7 @@ const kinds = [
     fileName: 'road.xml',
     checkedName: 'road_checked.xml',
     content: premiereDocument,
+    cues: ['1번 · 00:00:00:00', '2번 · 00:00:03:00', '3번 · 00:00:05:00', '4번 · 00:00:07:00'],
     checkDocument(text) {
       // A line break inside a Premiere text is a carriage return reference.
       for (const v of finalValues) {
@@ -161,6 +153,7 @@ const kinds = [
     fileName: 'road.fcpxml',
     checkedName: 'road_checked.fcpxml',
     content: finalCutDocument,
+    cues: ['1번 · 00:00:00:00', '2번 · 00:00:03:00', '3번 · 00:00:05:00', '4번 · 00:00:07:00'],
     checkDocument(text) {
       finalValues.forEach((v, i) => {
         const run = `<text-style ref="ts-c${i + 1}">${v.replaceAll(mark, '\n')}</text-style>`;
@@ -176,6 +169,8 @@ for (const kind of kinds) {
     const file = join(fixtures, kind.fileName);
     writeFileSync(file, kind.content);
     const { page, dialogs, errors, violations } = await openWorkPage(env.browser, env.kavel.url);
+    // The copy written anew (keep.test.mjs walks the road of the kept copy).
+    await page.locator('#keep-form-box label').click();
 
     await upload(page, kind.type, file);
     assert.equal(await page.textContent('#btn-save-res'), kind.saveLabel);
@@ -194,6 +189,9 @@ for (const kind of kinds) {
       assert.equal(await page.textContent(`#sub-checked-${i}`), corrections[i]);
     }
     assert.deepEqual(await editValues(page), corrections);
+    // Each line says which subtitle it is.
+    await page.waitForFunction(() => document.getElementById('sub-cue-3').textContent !== '');
+    assert.deepEqual(await page.$$eval('.cue_label', (els) => els.map((e) => e.textContent)), kind.cues);
     // The service's mark keeps its class, and that class has the legend's colour.
     const marks = await page.$$eval('#sub-checked-2 .red_text', (els) => els.map((e) => e.textContent));
     assert.deepEqual(marks, ['안 돼', '안 돼']);
@@ -222,7 +220,7 @@ for (const kind of kinds) {
     await page.fill('#replace-match', '안 돼');
     await page.fill('#replace-msg', '안돼');
     await page.getByRole('button', { name: '일괄변경' }).click();
-    assert.deepEqual(dialogs.messages, ['총 2개의 문자열을 변경하였습니다.']);
+    assert.deepEqual(dialogs.messages, ['총 2개의 줄을 변경하였습니다.']);
     assert.deepEqual(await editValues(page), ['오늘은 정말 안돼겠어요', `첫째 줄${mark}둘째 줄`, '안돼는 건 안돼는 거야', '괜찮아요정말']);
 
     // The check mark of the original row puts the original back into one line.
@@ -253,7 +251,7 @@ for (const kind of kinds) {
     assert.equal(download.suggestedFilename(), kind.checkedName);
     kind.checkDocument(readFileSync(await download.path(), 'utf8'));
     await page.waitForSelector('#save-file-div', { state: 'visible' });
-    assert.equal(await page.textContent('#save-file-div'), `${kind.checkedName}파일로 저장되었습니다. [다운로드 클릭!]`);
+    assert.equal(await page.textContent('#save-file-div'), `${kind.checkedName} 파일로 저장되었습니다. [다운로드 클릭!]`);
     assert.equal(await page.getAttribute('#checked-xml-download', 'download'), '');
     assert.equal(await page.isVisible('#savedata-pre-process'), false);
     assert.deepEqual(dialogs.messages, []);

@@ -24,9 +24,9 @@ test('replacing across lines takes both texts literally and counts changed lines
   await reviewPlacedResult(page, env.kavel, records(['aaa', 'a$b aa', '없음']), 'tools.srt');
 
   const steps = [
-    { match: 'aa', replacement: 'X', messages: ['총 2개의 문자열을 변경하였습니다.'], values: ['Xa', 'a$b X', '없음'] },
-    { match: 'X', replacement: '$&', messages: ['총 2개의 문자열을 변경하였습니다.'], values: ['$&a', 'a$b $&', '없음'] },
-    { match: '.', replacement: '?', messages: ['총 0개의 문자열을 변경하였습니다.'], values: ['$&a', 'a$b $&', '없음'] },
+    { match: 'aa', replacement: 'X', messages: ['총 2개의 줄을 변경하였습니다.'], values: ['Xa', 'a$b X', '없음'] },
+    { match: 'X', replacement: '$&', messages: ['총 2개의 줄을 변경하였습니다.'], values: ['$&a', 'a$b $&', '없음'] },
+    { match: '.', replacement: '?', messages: ['총 0개의 줄을 변경하였습니다.'], values: ['$&a', 'a$b $&', '없음'] },
     {
       match: '$&', replacement: '', decline: true,
       messages: ['바꿀 문자열이 비어있습니다. 찾을 문자열이 삭제됩니다. 바꾸시겠습니까?'],
@@ -34,7 +34,7 @@ test('replacing across lines takes both texts literally and counts changed lines
     },
     {
       match: '$&', replacement: '',
-      messages: ['바꿀 문자열이 비어있습니다. 찾을 문자열이 삭제됩니다. 바꾸시겠습니까?', '총 2개의 문자열을 변경하였습니다.'],
+      messages: ['바꿀 문자열이 비어있습니다. 찾을 문자열이 삭제됩니다. 바꾸시겠습니까?', '총 2개의 줄을 변경하였습니다.'],
       values: ['a', 'a$b ', '없음'],
     },
   ];
@@ -99,8 +99,9 @@ test('a checked file whose name holds "#", "?" or "%" still downloads (the addre
   const download = await downloading;
   // Chromium itself turns the "?" of a download name into "_".
   assert.equal(download.url(), `${env.kavel.url}/getResFile/ep%20%232%3F100%25_checked.srt`);
-  assert.equal(readFileSync(await download.path(), 'utf8'), '1\r\n00:00:00,000 --> 00:00:01,000\r\n하나\r\n\r\n');
-  assert.equal(await page.textContent('#save-file-div'), 'ep #2?100%_checked.srt파일로 저장되었습니다. [다운로드 클릭!]');
+  // The page keeps the original's form by default: its LF lines stay.
+  assert.equal(readFileSync(await download.path(), 'utf8'), '1\n00:00:00,000 --> 00:00:01,000\n하나\n');
+  assert.equal(await page.textContent('#save-file-div'), 'ep #2?100%_checked.srt 파일로 저장되었습니다. [다운로드 클릭!]');
   assert.deepEqual(dialogs.messages, []);
   await page.close();
 });

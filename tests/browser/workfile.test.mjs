@@ -29,13 +29,13 @@ async function setValues(page, values) {
 
 test('a work file keeps the edits, comes back with the right count, and is refused or ignored otherwise', async () => {
   const { page, dialogs, errors, violations } = await openWorkPage(env.browser, env.kavel.url);
-  await upload(page, 'srt', writeFixture('ep01.final.srt', srtOf(['안되요', '둘째\n줄', '셋째'])));
+  await upload(page, 'srt', writeFixture('the.walking.dead.s10e09.srt', srtOf(['안되요', '둘째\n줄', '셋째'])));
   await waitForReview(page, 3);
 
   const edited = [`"따옴표" 안돼요 ${mark} 100%`, `둘째${mark}줄 \\ 끝`, '셋째 &amp; <b>'];
   await setValues(page, edited);
   const saved = await saveWork(page);
-  assert.equal(saved.name, 'ep01_(작업저장).json');
+  assert.equal(saved.name, 'the.walking.dead.s10e09_(작업저장).json');
   assert.equal(saved.text, JSON.stringify(edited));
 
   // Taken up again after other edits.

@@ -17,6 +17,10 @@ function prepareClone() {
   const dir = mkdtempSync(join(tmpdir(), 'kavel-build-'));
   cpSync(join(root, 'scripts'), join(dir, 'scripts'), { recursive: true });
   for (const name of ['package.json', 'package-lock.json']) copyFileSync(join(root, name), join(dir, name));
+  // The Debian sources fetched once by the real build: the clone finds them
+  // as a second build does, without the network.
+  const sources = join(root, '.cache', 'sources');
+  if (existsSync(sources)) cpSync(sources, join(dir, '.cache', 'sources'), { recursive: true });
   const bin = join(dir, 'fake-bin');
   mkdirSync(bin);
   const log = join(dir, 'calls.log');

@@ -3,11 +3,8 @@
 // and random bytes under every work type.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
 import { upload, save, waitForResult, accept, useKavelAndStandin } from '../lib/api.mjs';
-
-const require = createRequire(import.meta.url);
-const eucKrIndex = require('text-encoding/lib/encoding-indexes.js')['encoding-indexes']['euc-kr'];
+import { encodeEucKr } from '../lib/documents.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const MARK = Buffer.from([0xef, 0xbb, 0xbf]);
@@ -21,21 +18,6 @@ const encodings = {
   'utf-16le': { encode: (s) => Buffer.from('\ufeff' + s, 'utf16le'), mark: true },
   'utf-16be': { encode: (s) => Buffer.from('\ufeff' + s, 'utf16le').swap16(), mark: true },
 };
-
-function encodeEucKr(s) {
-  const bytes = [];
-  for (const ch of s) {
-    const cp = ch.codePointAt(0);
-    if (cp < 0x80) {
-      bytes.push(cp);
-      continue;
-    }
-    const pointer = eucKrIndex.indexOf(cp);
-    assert.ok(pointer >= 0, `no EUC-KR form for ${ch}`);
-    bytes.push(0x81 + Math.floor(pointer / 190), 0x41 + (pointer % 190));
-  }
-  return Buffer.from(bytes);
-}
 
 const T1 = '00:00:01,000 --> 00:00:02,000';
 const T2 = '00:00:03,000 --> 00:00:04,500';
@@ -127,7 +109,10 @@ test('random bytes under every work type get a well-formed reply and the server 
       const bytes = seed % 2 ? randomBytes(seed, size) : randomDocument(seed, size);
       seed++;
       const uploadReply = await upload(name, bytes, workType);
-      assert.match(uploadReply, /^\{"TXTCNT":"\d+"\}$/, `upload of ${name} as "${workType}"`);
+      // A count, and perhaps the kind found or why the document did not read.
+      const reply = JSON.parse(uploadReply);
+      assert.match(reply.TXTCNT, /^\d+$/, `upload of ${name} as "${workType}"`);
+      assert.deepEqual(Object.keys(reply).filter((k) => !['TXTCNT', 'KIND', 'ERROR'].includes(k)), [], uploadReply);
 
       for (const saveData of ['[]', '[{"idx":0,"value":"고침"}]', randomBytes(seed, 50).toString('latin1')]) {
         const reply = await save(name, saveData, workType);

@@ -4,6 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { upload, save, waitForResult, download, accept, useKavelAndStandin } from '../lib/api.mjs';
+import { generator } from '../lib/documents.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const MARK = Buffer.from([0xef, 0xbb, 0xbf]);
@@ -14,21 +15,6 @@ const encodings = {
   'utf-8 with mark': (s) => Buffer.concat([MARK, Buffer.from(s)]),
   'utf-16le': (s) => Buffer.from('\ufeff' + s, 'utf16le'),
 };
-
-// A Premiere text generator as an export writes it.
-const generator = (id, valueLine) => `
-        <generatoritem id="${id}">
-          <name>Outline Text</name>
-          <effect>
-            <name>Text</name>
-            <effectid>Text</effectid>
-            <parameter authoringApp="PremierePro">
-              <parameterid>str</parameterid>
-              <name>Text</name>
-              ${valueLine}
-            </parameter>
-          </effect>
-        </generatoritem>`;
 
 const R0 = '<rate><timebase></timebase><ntsc></ntsc></rate>';
 const S0 = '<samplecharacteristics><width></width><height></height><anamorphic></anamorphic>' +
@@ -164,10 +150,11 @@ for (const [workType, doc] of Object.entries(documents)) {
   }
 }
 
-test('a document of the other XML kind counts 0 and its save replies ERR', async () => {
+test('a document of the other XML kind counts 0, names its kind, and its save replies ERR', async () => {
   for (const [workType, otherType] of [['app', 'fcp'], ['fcp', 'app']]) {
     const name = `other.${documents[workType].ext}`;
-    assert.equal(await upload(name, Buffer.from(documents[otherType].text), workType), '{"TXTCNT":"0"}');
+    assert.equal(await upload(name, Buffer.from(documents[otherType].text), workType),
+      `{"KIND":"${otherType}","TXTCNT":"0"}`);
     assert.equal(await save(name, '[]', workType), '{"result":"ERR"}');
   }
 });
@@ -181,7 +168,9 @@ test('hostile entities are refused at once and the program keeps serving', async
     '<!DOCTYPE xmeml [<!ENTITY x SYSTEM "file:///etc/passwd">]><xmeml><sequence><name>&x;</name></sequence></xmeml>',
   ];
   for (const text of hostile) {
-    assert.equal(await upload('hostile.xml', Buffer.from(text), 'app'), '{"TXTCNT":"0"}');
+    const reply = JSON.parse(await upload('hostile.xml', Buffer.from(text), 'app'));
+    assert.equal(reply.TXTCNT, '0');
+    assert.match(reply.ERROR, /XML/);
     assert.equal(await save('hostile.xml', '[]', 'app'), '{"result":"ERR"}');
   }
   assert.equal((await fetch(ctx.kavel.url + '/checkAlive')).status, 200);

@@ -10,19 +10,22 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // refuse requests without it.
 export const scriptHeaders = { 'X-Requested-With': 'XMLHttpRequest' };
 
-// Posts a document to /uploadXML; resolves to the reply's text.
-export async function upload(name, bytes, workType) {
+// Posts a document to /uploadXML, with any further form fields (such as
+// { keep: '1', checker: 'offline' }); resolves to the reply's text.
+export async function upload(name, bytes, workType, fields = {}) {
   const form = new FormData();
   form.append('workType', workType);
+  for (const [key, value] of Object.entries(fields)) form.append(key, value);
   form.append('uploadFile', new Blob([bytes]), name);
   const res = await fetch(url + '/uploadXML', { method: 'POST', body: form, headers: scriptHeaders });
   assert.equal(res.status, 200);
   return res.text();
 }
 
-// Posts edited values to /saveData; resolves to the reply's text.
-export async function save(fname, saveData, workType) {
-  const body = new URLSearchParams({ fname, saveData, workType });
+// Posts edited values to /saveData, with any further form fields; resolves
+// to the reply's text.
+export async function save(fname, saveData, workType, fields = {}) {
+  const body = new URLSearchParams({ fname, saveData, workType, ...fields });
   const res = await fetch(url + '/saveData', { method: 'POST', body, headers: scriptHeaders });
   assert.equal(res.status, 200);
   return res.text();

@@ -1,0 +1,38 @@
+// Which subtitle each eligible text is: its number and, where the document
+// has one, its start time, for the labels of the review table. One cue per
+// eligible text, in the same order as the kind's eligible texts (so cue i
+// belongs to result pair i).
+//
+// - SRT: the index line, and the time line's start ("00:01:02,500").
+// - SMI: the block's number among the eligible ones, and its Start in
+//   milliseconds ("62500ms").
+// - Premiere: the text's number, and the generator's start frame as a
+//   timecode HH:MM:SS:FF at its timebase.
+// - Final Cut: the text's number, and the asset clip's offset as a timecode
+//   HH:MM:SS:FF at the frame rate of the resources' format.
+// A start that is missing or does not read is left empty. Errors: those of
+// reading the document. Pure functions, safe from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace documents {
+
+struct Cue {
+  std::string no;
+  std::string start;
+};
+
+[[nodiscard]] base::Result<std::vector<Cue>> srtCues(std::string_view utf8Text);
+[[nodiscard]] base::Result<std::vector<Cue>> smiCues(std::string_view utf8Text);
+[[nodiscard]] base::Result<std::vector<Cue>> premiereCues(std::string_view utf8Text);
+[[nodiscard]] base::Result<std::vector<Cue>> finalcutCues(std::string_view utf8Text);
+
+// Frames as HH:MM:SS:FF at the given whole frame rate.
+std::string frameTimecode(int64_t frames, int64_t fps);
+
+}  // namespace documents

@@ -1,0 +1,20 @@
+// Why a document could not be read, in Korean, for the upload's reply: the
+// readers' short English errors are turned into words for the user once,
+// here at the edge. An error this list does not know keeps its English text
+// inside a general sentence.
+#pragma once
+
+#include <string>
+
+#include "base/error.h"
+
+namespace server {
+
+std::string readingReason(const base::Error& error);
+
+// Whether the error only says that the document holds no text to check (an
+// empty file, a document without subtitles or without eligible texts):
+// that is no reading fault.
+bool holdsNoText(const base::Error& error);
+
+}  // namespace server

@@ -1,0 +1,175 @@
+// The keep form through the real program: with the field keep=1 on upload
+// and save, the checked copy is the uploaded document with only the changed
+// texts replaced; without it, upload and save work as before.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { upload, save, waitForResult, download, useKavelAndStandin } from '../lib/api.mjs';
+import { encodeEucKr, generator } from '../lib/documents.mjs';
+
+const MARK = Buffer.from([0xef, 0xbb, 0xbf]);
+const KEEP = { keep: '1' };
+const T1 = '00:00:01,000 --> 00:00:02,000';
+const T2 = '00:00:03,000 --> 00:00:04,500';
+
+// Each document holds what today's save does not keep (tags, line ends,
+// elements the document model does not know). texts: the texts of the keep
+// form; edit: one word of one text changed, as it must show in the copy.
+const documents = {
+  srt: {
+    name: 'keep movie.srt',
+    text: `1\n${T1}\n<i>그건 안되</i>\n<font color="#ffff00">정말</font>\n\n2\n${T2}\n좋아요 싫어요\n \n3\n${T2}\n끝\n`,
+    texts: ['그건 안되↵정말', '좋아요 싫어요', '끝'],
+    edit: { index: 0, from: '안되', to: '안 돼' },
+  },
+  smi: {
+    name: 'keep movie.smi',
+    text:
+      '<SAMI>\n<HEAD><!-- 머리말 --></HEAD>\n<Body>\n<SYNC Start=1000><P Class=KRCC><i>그건 안되</i><BR>정말</P>\n' +
+      '<Sync Start=2000><p Class=KRCC>&nbsp;\n<sync Start=3000><P Class=KRCC><font color=red>좋아요</font></P>\n' +
+      '</body>\n</SAMI>\n',
+    texts: ['그건 안되↵정말', '좋아요'],
+    edit: { index: 1, from: '좋아요', to: '싫어요' },
+  },
+  app: {
+    name: 'keep project.xml',
+    text: `<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE xmeml>
+<xmeml version="4">
+  <sequence id="sequence-1">
+    <name>Sequence 01</name>
+    <media>
+      <video>
+        <format><samplecharacteristics><width>1920</width></samplecharacteristics></format>
+        <track>${generator('g1', '<value>그건 안되&#13;정말</value><!-- kept as written -->')}
+        </track>
+        <track>${generator('g2', '<value>Tom &amp; Jerry</value>')}
+        </track>
+      </video>
+    </media>
+  </sequence>
+  <sequence id="sequence-2">
+    <media><video><track>${generator('g3', '<value>좋아요</value>')}
+    </track></video></media>
+  </sequence>
+</xmeml>
+`,
+    texts: ['그건 안되↵정말', 'Tom & Jerry', '좋아요'],
+    edit: { index: 1, from: 'Jerry', to: 'Spike' },
+  },
+  fcp: {
+    name: 'keep project.fcpxml',
+    text: `<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE fcpxml>
+<fcpxml version="1.8">
+  <resources>
+    <effect id="r3" name="Basic Title" uid=".../Basic Title.moti"/>
+  </resources>
+  <library>
+    <event name="Event">
+      <project name="Project">
+        <sequence duration="8s" format="r1" tcStart="0s">
+          <spine>
+            <asset-clip name="c1" offset="0s" ref="r2" duration="2s">
+              <title name="c1" lane="1" ref="r3" offset="0s" duration="2s">
+                <text>
+                  <text-style ref="ts1">그건 </text-style><text-style ref="ts2">안되</text-style>
+                </text>
+              </title>
+            </asset-clip>
+            <gap name="Gap" offset="2s" duration="2s">
+              <title name="c2" lane="1" ref="r3" offset="2s" duration="2s">
+                <text><text-style ref="ts3">Tom &amp; Jerry</text-style></text>
+              </title>
+            </gap>
+          </spine>
+        </sequence>
+      </project>
+    </event>
+  </library>
+</fcpxml>
+`,
+    texts: ['그건 안되', 'Tom & Jerry'],
+    edit: { index: 1, from: 'Jerry', to: 'Spike' },
+  },
+};
+
+// A text as the service shows it.
+const asHtml = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+const saveData = (values) => JSON.stringify(values.map((value) => ({ idx: 0, value })));
+const outputOf = (name) => name.replace(/\.([^.]+)$/, '_checked.$1');
+
+const ctx = useKavelAndStandin();
+
+for (const [workType, doc] of Object.entries(documents)) {
+  test(`${workType} with keep: an unchanged save is the upload, a one-word edit changes that text alone`, async () => {
+    const bytes = Buffer.from(doc.text);
+    assert.equal(await upload(doc.name, bytes, workType, KEEP), `{"TXTCNT":"${doc.texts.length}"}`);
+    const pairs = JSON.parse(await waitForResult(doc.name));
+    assert.deepEqual(pairs.map((p) => p.origin_html), doc.texts.map(asHtml));
+
+    const output = outputOf(doc.name);
+    const okReply = JSON.stringify({ filename: output, result: 'OK' });
+    assert.equal(await save(doc.name, saveData(doc.texts), workType, KEEP), okReply);
+    assert.deepEqual(await download(output), bytes);
+
+    const { index, from, to } = doc.edit;
+    const values = doc.texts.slice();
+    values[index] = values[index].replace(from, to);
+    assert.equal(await save(doc.name, saveData(values), workType, KEEP), okReply);
+    assert.equal(doc.text.split(from).length, 2, `${from} stands once in the document`);
+    assert.equal((await download(output)).toString(), doc.text.replace(from, to));
+  });
+
+  test(`${workType} without keep: upload and save work as before`, async () => {
+    const bytes = Buffer.from(doc.text);
+    const reply = JSON.parse(await upload(doc.name, bytes, workType));
+    const count = Number(reply.TXTCNT);
+    assert.ok(count > 0 && count <= doc.texts.length, `TXTCNT ${reply.TXTCNT}`);
+    const pairs = JSON.parse(await waitForResult(doc.name));
+    assert.equal(pairs.length, count);
+
+    const output = outputOf(doc.name);
+    const values = saveData(pairs.map((p) => p.origin_html));
+    // Any value other than "1" is the same as none.
+    for (const fields of [{}, { keep: '0' }, { keep: 'yes' }]) {
+      assert.equal(await save(doc.name, values, workType, fields),
+        JSON.stringify({ filename: output, result: 'OK' }));
+      // Today's save writes the document anew: the markup kept above is gone.
+      assert.notDeepEqual(await download(output), bytes);
+    }
+  });
+}
+
+test('the Final Cut keep form takes titles today\'s form does not', async () => {
+  const doc = documents.fcp;
+  assert.equal(await upload(doc.name, Buffer.from(doc.text), 'fcp'), '{"TXTCNT":"1"}');
+  await waitForResult(doc.name);
+  assert.equal(await upload(doc.name, Buffer.from(doc.text), 'fcp', KEEP), '{"TXTCNT":"2"}');
+  await waitForResult(doc.name);
+});
+
+test('a kept copy stays in the upload\'s encoding, and says so when it cannot', async () => {
+  const name = 'keep euc-kr.srt';
+  const text = `1\r\n${T1}\r\n안녕 세상\r\n\r\n2\r\n${T2}\r\n좋아요\r\n`;
+  const bytes = encodeEucKr(text);
+  assert.equal(await upload(name, bytes, 'srt', KEEP), '{"TXTCNT":"2"}');
+  await waitForResult(name);
+  const output = outputOf(name);
+
+  assert.equal(await save(name, saveData(['안녕 세계', '좋아요']), 'srt', KEEP),
+    JSON.stringify({ filename: output, result: 'OK' }));
+  assert.deepEqual(await download(output), encodeEucKr(text.replace('세상', '세계')));
+
+  // No EUC-KR form for the emoji: the copy becomes UTF-8 with its mark.
+  assert.equal(await save(name, saveData(['안녕 😀', '좋아요']), 'srt', KEEP),
+    JSON.stringify({ encoding: 'utf-8', filename: output, result: 'OK' }));
+  assert.deepEqual(await download(output),
+    Buffer.concat([MARK, Buffer.from(text.replace('세상', '😀'))]));
+});
+
+test('a keep save of a document that is not there replies ERR and writes nothing', async () => {
+  assert.equal(await save('keep missing.srt', saveData(['a']), 'srt', KEEP), '{"result":"ERR"}');
+  const res = await fetch(`${ctx.kavel.url}/getResFile/${encodeURIComponent('keep missing_checked.srt')}`);
+  assert.notEqual(res.status, 200);
+  await res.arrayBuffer();
+});
