@@ -93,6 +93,11 @@ struct Server::Impl {
     // acknowledgement, and a page's connections stay open for its many requests.
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(500);
+    // A client busy between two requests (a page building a large upload)
+    // must not find its kept-alive connection closed under it: a request
+    // written into a closed connection fails with a broken pipe, and a POST
+    // is not sent again. Stopping the server does not wait for idle ones.
+    http.set_keep_alive_timeout(60);
     // Called once the reply is written.
     http.set_logger([](const httplib::Request& req, const httplib::Response&) {
       if (handlesDocuments(req.path)) base::releaseFreeMemory();
