@@ -12,6 +12,7 @@
 #include "server/guard.h"
 #include "server/listen_socket.h"
 #include "server/mime.h"
+#include "server/task_pool.h"
 #include "www/www_files.h"
 
 namespace server {
@@ -87,7 +88,7 @@ struct Server::Impl {
   }
 
   void install() {
-    http.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    http.new_task_queue = [] { return new TaskPool(32); };
     http.set_socket_options(setListenOptions);
     // Small replies go out at once rather than wait for the browser's
     // acknowledgement, and a page's connections stay open for its many requests.
