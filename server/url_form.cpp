@@ -1,5 +1,6 @@
 #include "server/url_form.h"
 
+#include <array>
 #include <cstring>
 #include <unordered_set>
 
@@ -8,19 +9,22 @@
 namespace server {
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+// Each byte's value as a hex digit, or -1.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+  std::array<signed char, 256> digits{};
+  digits.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) digits[c] = static_cast<signed char>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) digits[c] = static_cast<signed char>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) digits[c] = static_cast<signed char>(c - 'a' + 10);
+  return digits;
+}();
 
 // The value of `count` hex digits at s[at], or -1.
 int hexAt(std::string_view s, size_t at, size_t count) {
   if (at + count > s.size()) return -1;
   int value = 0;
   for (size_t i = at; i < at + count; ++i) {
-    int digit = hexValue(s[i]);
+    const int digit = kHexDigits[static_cast<unsigned char>(s[i])];
     if (digit < 0) return -1;
     value = value * 16 + digit;
   }
@@ -61,6 +65,15 @@ std::string decodeUrlPiece(std::string_view piece) {
     out.append(piece.data() + i, run - i);
     i = run;
     if (i == piece.size()) break;
+    // Escaped bytes one after another, as every non-ASCII text comes.
+    while (i + 2 < piece.size() && piece[i] == '%') {
+      const int hi = kHexDigits[static_cast<unsigned char>(piece[i + 1])];
+      const int lo = kHexDigits[static_cast<unsigned char>(piece[i + 2])];
+      if (hi < 0 || lo < 0) break;
+      out += static_cast<char>(hi * 16 + lo);
+      i += 3;
+    }
+    if (i == piece.size() || (piece[i] != '%' && piece[i] != '+')) continue;
     if (piece[i] == '+') {
       out += ' ';
       ++i;
