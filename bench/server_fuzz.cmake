@@ -7,6 +7,7 @@ if(KAVEL_FUZZ)
   kavel_fuzz_target(fuzz_form ${CMAKE_CURRENT_LIST_DIR}/fuzz_form.cpp
     ${CMAKE_SOURCE_DIR}/base/file_io_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/text.cpp
+    ${CMAKE_SOURCE_DIR}/base/utf8.cpp
     ${CMAKE_SOURCE_DIR}/server/form.cpp
     ${CMAKE_SOURCE_DIR}/server/url_form.cpp)
   kavel_fuzz_target(fuzz_names ${CMAKE_CURRENT_LIST_DIR}/fuzz_names.cpp
@@ -14,6 +15,8 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/server/guard.cpp
     ${CMAKE_SOURCE_DIR}/server/names.cpp)
   kavel_fuzz_target(fuzz_file_reply ${CMAKE_CURRENT_LIST_DIR}/fuzz_file_reply.cpp
+    ${CMAKE_SOURCE_DIR}/server/diagnostics.cpp
+    ${CMAKE_SOURCE_DIR}/server/dispatch.cpp
     ${CMAKE_SOURCE_DIR}/server/endpoints.cpp
     ${CMAKE_SOURCE_DIR}/server/file_reply.cpp
     ${CMAKE_SOURCE_DIR}/server/form.cpp
@@ -21,7 +24,7 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/server/mime.cpp
     ${CMAKE_SOURCE_DIR}/server/names.cpp
     ${CMAKE_SOURCE_DIR}/server/url_form.cpp)
-  target_link_libraries(fuzz_file_reply PRIVATE kavel_speller)
+  target_link_libraries(fuzz_file_reply PRIVATE kavel_documents kavel_speller)
   foreach(name form names file_reply)
     target_link_libraries(fuzz_${name} PRIVATE kavel_httplib)
   endforeach()
