@@ -1,5 +1,7 @@
 #include "base/utf8.h"
 
+#include <simdjson.h>
+
 #include <string>
 
 namespace base {
@@ -32,19 +34,7 @@ size_t validUtf8SequenceLength(std::string_view s) {
   return len;
 }
 
-bool isValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len = validUtf8SequenceLength(s.substr(i));
-    if (len == 0) return false;
-    i += len;
-  }
-  return true;
-}
+bool isValidUtf8(std::string_view s) { return simdjson::validate_utf8(s.data(), s.size()); }
 
 std::string replaceInvalidUtf8(std::string_view s) {
   std::string out;

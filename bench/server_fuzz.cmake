@@ -7,7 +7,9 @@ if(KAVEL_FUZZ)
   kavel_fuzz_target(fuzz_form ${CMAKE_CURRENT_LIST_DIR}/fuzz_form.cpp
     ${CMAKE_SOURCE_DIR}/base/file_io_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/text.cpp
-    ${CMAKE_SOURCE_DIR}/server/form.cpp)
+    ${CMAKE_SOURCE_DIR}/base/utf8.cpp
+    ${CMAKE_SOURCE_DIR}/server/form.cpp
+    ${CMAKE_SOURCE_DIR}/server/url_form.cpp)
   kavel_fuzz_target(fuzz_names ${CMAKE_CURRENT_LIST_DIR}/fuzz_names.cpp
     ${CMAKE_SOURCE_DIR}/base/text.cpp
     ${CMAKE_SOURCE_DIR}/server/guard.cpp
@@ -20,7 +22,8 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/server/form.cpp
     ${CMAKE_SOURCE_DIR}/server/guard.cpp
     ${CMAKE_SOURCE_DIR}/server/mime.cpp
-    ${CMAKE_SOURCE_DIR}/server/names.cpp)
+    ${CMAKE_SOURCE_DIR}/server/names.cpp
+    ${CMAKE_SOURCE_DIR}/server/url_form.cpp)
   target_link_libraries(fuzz_file_reply PRIVATE kavel_documents kavel_speller)
   foreach(name form names file_reply)
     target_link_libraries(fuzz_${name} PRIVATE kavel_httplib)

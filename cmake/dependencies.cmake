@@ -21,6 +21,17 @@ else()
   pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
   pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
   pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
+  # Expat, zlib and Hunspell are linked from their archives: a shared Hunspell
+  # would load the shared C++ runtime beside the program's own, and each
+  # shared library costs the waiting program pages of its own.
+  foreach(package IN ITEMS EXPAT ZLIB HUNSPELL)
+    set(archives "")
+    foreach(name IN LISTS ${package}_LIBRARIES)
+      find_library(KAVEL_ARCHIVE_${name} lib${name}.a HINTS ${${package}_LIBRARY_DIRS} REQUIRED)
+      list(APPEND archives ${KAVEL_ARCHIVE_${name}})
+    endforeach()
+    set_property(TARGET PkgConfig::${package} PROPERTY INTERFACE_LINK_LIBRARIES ${archives})
+  endforeach()
   find_package(nlohmann_json 3.10 REQUIRED)
   if(KAVEL_TESTS)
     find_package(GTest REQUIRED)
@@ -31,8 +42,10 @@ else()
 endif()
 
 # cpp-httplib as a header, plain HTTP only (the server speaks to the local
-# browser): no OpenSSL, zlib or brotli. Every user of the header must see the
-# same settings, so they live on this target: 64 KiB socket reads.
+# browser): no OpenSSL, zlib or brotli, so no reply is ever compressed.
+# Every user of the header must see the same settings, so they live on this
+# target: 64 KiB socket reads. scripts/patches/cpp-httplib-*.patch lets a
+# handler narrow a request's ranges.
 add_library(kavel_httplib INTERFACE)
 target_include_directories(kavel_httplib SYSTEM INTERFACE ${KAVEL_SOURCES}/cpp-httplib)
 target_compile_definitions(kavel_httplib INTERFACE "CPPHTTPLIB_RECV_BUFSIZ=size_t(65536u)")
@@ -40,3 +53,11 @@ target_link_libraries(kavel_httplib INTERFACE Threads::Threads)
 if(WIN32)
   target_link_libraries(kavel_httplib INTERFACE ws2_32)
 endif()
+
+# simdjson from its single-header files, compiled once as our own library
+# (Debian's package ships only a shared library tied to the shared
+# libstdc++). Exceptions off: its errors are values, as ours are.
+add_library(kavel_simdjson STATIC ${KAVEL_SOURCES}/simdjson/singleheader/simdjson.cpp)
+target_include_directories(kavel_simdjson SYSTEM PUBLIC ${KAVEL_SOURCES}/simdjson/singleheader)
+target_compile_definitions(kavel_simdjson PUBLIC SIMDJSON_EXCEPTIONS=0)
+target_compile_options(kavel_simdjson PRIVATE -w)

@@ -118,6 +118,16 @@ std::optional<DecodedUpload> decodeUpload(std::string_view bytes) {
   return DecodedUpload{convToUTF8(bytes, "euc-kr"), enc};
 }
 
+std::optional<DecodedUpload> decodeUpload(std::string&& bytes) {
+  if (bytes.size() >= 2) {
+    UploadEncoding enc = detectUploadEncoding(bytes);
+    if (enc == UploadEncoding::kUtf8 || enc == UploadEncoding::kUtf8WithMark) {
+      return DecodedUpload{std::move(bytes), enc};
+    }
+  }
+  return decodeUpload(std::string_view(bytes));
+}
+
 std::optional<std::string> getUTF8buffer(std::string_view bytes) {
   auto decoded = decodeUpload(bytes);
   if (!decoded) return std::nullopt;
@@ -127,7 +137,7 @@ std::optional<std::string> getUTF8buffer(std::string_view bytes) {
 base::Result<DecodedUpload> decodeUploadFile(const std::string& path) {
   auto bytes = base::readFile(path);
   if (!bytes) return std::unexpected(bytes.error());
-  auto decoded = decodeUpload(*bytes);
+  auto decoded = decodeUpload(std::move(*bytes));
   if (!decoded) return base::fail(base::ErrorCode::kInvalidInput, "empty file");
   return std::move(*decoded);
 }

@@ -31,6 +31,8 @@ struct DecodedUpload {
 // The decoded text with the encoding it came from; nothing for fewer than
 // 2 bytes (an input that decodes to no characters still has a result).
 std::optional<DecodedUpload> decodeUpload(std::string_view bytes);
+// The same; UTF-8 bytes become the text without a copy.
+std::optional<DecodedUpload> decodeUpload(std::string&& bytes);
 
 // decodeUpload's text alone.
 std::optional<std::string> getUTF8buffer(std::string_view bytes);

@@ -1,9 +1,13 @@
 #include "documents/line_scanner.h"
 
+#include <algorithm>
+
 namespace documents {
 
 ScannedLines scanLines(std::string_view text) {
   ScannedLines out;
+  // Room for every line at once, rather than moved over as the list grows.
+  out.lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t pos = 0;
   while (pos < text.size()) {
     size_t lf = text.find('\n', pos);

@@ -33,7 +33,9 @@ TEST(SaveJsonTest, RefusesWhatIsNoSuchList) {
        {"", "null", "{}", R"({"value":"a"})", "[1]", R"(["a"])", R"([{"value":1}])",
         R"([{"idx":"0","value":"a"}])", R"([{"idx":1.5,"value":"a"}])",
         R"([{"idx":18446744073709551615,"value":"a"}])", R"([{"value":"a"}] x)",
-        "[{\"value\":\"a\"}"}) {
+        "[{\"value\":\"a\"}", R"([{"value":"a"}]] [)", R"([{"value":"a"}],[])",
+        R"([{"other":[1,,2],"value":"a"}])", R"([{"other":{"k":tru},"value":"a"}])",
+        R"([{"other":01}])", R"([nul])", R"([{"value":"\ud800"}])", "[{\"value\":\"a\x01\"}]"}) {
     SCOPED_TRACE(json);
     auto got = parseSaveJson(json);
     ASSERT_FALSE(got.has_value());

@@ -10,6 +10,26 @@ base::Error timeInfoError() {
   return base::Error{base::ErrorCode::kInvalidInput, "time info read error"};
 }
 
+// An entry's text as the page shows it: its lines joined with <br>, tags
+// stripped, line breaks as the mark.
+std::string entryText(const std::vector<std::string_view>& lines, const srtEntryLines& e) {
+  std::string joined;
+  for (size_t k = e.textBegin; k < e.textEnd; ++k) {
+    if (k > e.textBegin) joined += kBrTag;
+    joined += lines[k];
+  }
+  return stripTags(brToMark(joined));
+}
+
+void appendEntry(std::string& out, std::string_view idx, std::string_view tline, std::string_view text) {
+  out += idx;
+  out += "\r\n";
+  out += tline;
+  out += "\r\n";
+  appendMarkToBr(out, text);
+  out += "\r\n\r\n";
+}
+
 }  // namespace
 
 bool isBlankSrtLine(std::string_view line) {
@@ -57,12 +77,7 @@ base::Result<srtParser> newSRTParser(std::string_view text) {
     srtTags entry;
     entry.Idx = lines[e.idx];
     entry.Tline = lines[e.idx + 1];
-    std::string joined;
-    for (size_t k = e.textBegin; k < e.textEnd; ++k) {
-      if (k > e.textBegin) joined += kBrTag;
-      joined += lines[k];
-    }
-    entry.Text = stripTags(brToMark(joined));
+    entry.Text = entryText(lines, e);
     doc.subs.push_back(std::move(entry));
   }
   return doc;
@@ -73,14 +88,7 @@ std::string srtParser::getResult() const {
   for (const auto& s : subs) size += s.Idx.size() + s.Tline.size() + s.Text.size() + 8;
   std::string out;
   out.reserve(size);
-  for (const auto& s : subs) {
-    out += s.Idx;
-    out += "\r\n";
-    out += s.Tline;
-    out += "\r\n";
-    appendMarkToBr(out, s.Text);
-    out += "\r\n\r\n";
-  }
+  for (const auto& s : subs) appendEntry(out, s.Idx, s.Tline, s.Text);
   return out;
 }
 
@@ -93,13 +101,35 @@ base::Result<std::vector<std::string>> srtEligibleTexts(std::string_view utf8Tex
   return texts;
 }
 
+// As newSRTParser then getResult with the values in place of the texts,
+// without reading the texts that the values replace.
 base::Result<std::string> applySrtValues(std::string_view utf8Text,
                                          std::vector<std::string> values) {
-  auto doc = newSRTParser(utf8Text);
-  if (!doc) return std::unexpected(doc.error());
-  for (size_t i = 0; i < doc->subs.size() && i < values.size(); ++i)
-    doc->subs[i].Text = std::move(values[i]);
-  return doc->getResult();
+  ScannedLines scanned;
+  auto entries = scanSRTEntries(utf8Text, scanned);
+  if (!entries) return std::unexpected(entries.error());
+  const std::vector<std::string_view>& lines = scanned.lines;
+  size_t size = 0;
+  for (size_t i = 0; i < entries->size(); ++i) {
+    const srtEntryLines& e = (*entries)[i];
+    size += lines[e.idx].size() + lines[e.idx + 1].size() + 8;
+    if (i < values.size()) {
+      size += values[i].size();
+    } else if (e.textEnd > e.textBegin) {
+      size += static_cast<size_t>(lines[e.textEnd - 1].end() - lines[e.textBegin].begin());
+    }
+  }
+  std::string out;
+  out.reserve(size);
+  for (size_t i = 0; i < entries->size(); ++i) {
+    const srtEntryLines& e = (*entries)[i];
+    if (i < values.size()) {
+      appendEntry(out, lines[e.idx], lines[e.idx + 1], values[i]);
+    } else {
+      appendEntry(out, lines[e.idx], lines[e.idx + 1], entryText(lines, e));
+    }
+  }
+  return out;
 }
 
 }  // namespace documents

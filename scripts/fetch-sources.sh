@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fetches the Debian source packages that are compiled into the program, once:
-# each is kept unpacked, with Debian's patches applied, in .cache/sources/NAME,
-# beside a stamp of its version (NAME.version), so that later builds need no
-# network. --windows also fetches the libraries that Debian has for Linux
+# each is kept unpacked, with Debian's patches and then ours
+# (scripts/patches/NAME-*.patch, in name order) applied, in
+# .cache/sources/NAME, beside a stamp of its version and our patches
+# (NAME.version), so that later builds need no network. --windows also fetches the libraries that Debian has for Linux
 # alone, which the Windows build compiles itself (scripts/build-windows.sh).
 # apt-get source runs through a private configuration that reads the system's
 # package sources as source entries (deb-src), with lists and cache of its own;
@@ -14,16 +15,25 @@ cd "$(dirname "$0")/.."
 
 # NAME=VERSION, pinned: the Windows build compiles the same sources. The
 # newest security versions' sources are not always served; these are.
-pinned=(cpp-httplib=0.11.4+ds-1+deb12u1)
+pinned=(cpp-httplib=0.11.4+ds-1+deb12u1 simdjson=3.0.1-1)
 if [[ "${1:-}" == "--windows" ]]; then
   pinned+=(expat=2.5.0-1+deb12u2 hunspell=1.7.1-1)
 fi
+
+# A package's stamp: NAME=VERSION, then the hashes of our patches to it.
+stamp_of() {
+  printf '%s\n' "$1"
+  local patch
+  for patch in scripts/patches/"${1%%=*}"-*.patch; do
+    if [[ -f $patch ]]; then sha256sum -- "$patch"; fi
+  done
+}
 
 cache=$PWD/.cache/sources
 missing=()
 for package in "${pinned[@]}"; do
   stamp=$cache/${package%%=*}.version
-  [[ -f $stamp && "$(<"$stamp")" == "$package" ]] || missing+=("$package")
+  [[ -f $stamp && "$(<"$stamp")" == "$(stamp_of "$package")" ]] || missing+=("$package")
 done
 ((${#missing[@]})) || exit 0
 echo "Fetching ${missing[*]} into .cache/sources"
@@ -55,7 +65,10 @@ for package in "${missing[@]}"; do
   mkdir "$work/$name"
   (cd "$work/$name" && apt-get source -q "$package") >"$work/log" 2>&1 ||
     { cat "$work/update.log" "$work/log" >&2; exit 1; }
+  for patch in scripts/patches/"$name"-*.patch; do
+    if [[ -f $patch ]]; then patch -s -p1 -d "$work/$name/$name"-*/ <"$patch"; fi
+  done
   rm -rf "${cache:?}/$name"
   mv "$work/$name/$name"-*/ "$cache/$name"
-  printf '%s\n' "$package" >"$cache/$name.version"
+  stamp_of "$package" >"$cache/$name.version"
 done

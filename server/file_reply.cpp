@@ -13,7 +13,7 @@ void textReply(httplib::Response& res, int status, const std::string& body) {
 bool clampRanges(const httplib::Request& req, httplib::Response& res) {
   if (req.ranges.empty()) return true;
   // The library checks ranges against the body without clamping their ends.
-  auto& ranges = const_cast<httplib::Request&>(req).ranges;
+  auto& ranges = req.ranges;
   const auto size = static_cast<ssize_t>(res.body.size());
   httplib::Ranges kept;
   for (auto [first, last] : ranges) {
@@ -63,14 +63,13 @@ void serveFile(const httplib::Request& req, httplib::Response& res, const std::s
     auto since = parseHttpDate(req.get_header_value("If-Modified-Since"));
     if (since && modified <= *since) {
       res.status = 304;
-      auto& ranges = const_cast<httplib::Request&>(req).ranges;
-      ranges.clear();
+      req.ranges.clear();
       return;
     }
   }
   if (req.has_header("If-Range")) {
     auto date = parseHttpDate(req.get_header_value("If-Range"));
-    if (!date || *date != modified) const_cast<httplib::Request&>(req).ranges.clear();
+    if (!date || *date != modified) req.ranges.clear();
   }
   const std::string type(fileContentType(path, content->bytes));
   res.status = 200;

@@ -6,13 +6,16 @@
 
 #include "base/file_io.h"
 #include "base/text.h"
+#include "server/url_form.h"
 
 namespace server {
 namespace {
 
-std::string firstOf(const std::multimap<std::string, std::string>& fields, const std::string& name) {
+const std::string& firstOf(const std::multimap<std::string, std::string>& fields,
+                           const std::string& name) {
+  static const std::string none;
   auto it = fields.find(name);
-  return it == fields.end() ? std::string() : it->second;
+  return it == fields.end() ? none : it->second;
 }
 
 // Writes one file part into a fresh temporary file.
@@ -59,12 +62,12 @@ bool isUrlEncoded(const std::string& type) {
 
 }  // namespace
 
-std::string Form::value(const std::string& name) const {
+const std::string& Form::value(const std::string& name) const {
   auto it = query.find(name);
   return it != query.end() ? it->second : firstOf(body, name);
 }
 
-std::string Form::bodyValue(const std::string& name) const { return firstOf(body, name); }
+const std::string& Form::bodyValue(const std::string& name) const { return firstOf(body, name); }
 
 namespace {
 
@@ -141,6 +144,9 @@ void readMultipart(Form& form, const httplib::ContentReader& reader, const std::
 void readUrlEncoded(Form& form, const httplib::Request& req, const httplib::ContentReader& reader) {
   BodyCounter count{form};
   std::string text;
+  // The whole body at once, rather than copied over as it grows.
+  const uint64_t length = req.get_header_value<uint64_t>("Content-Length");
+  if (length <= kMaxFields) text.reserve(static_cast<size_t>(length));
   reader([&](const char* data, size_t len) {
     if (!count(len)) return false;
     if (count.total <= kMaxFields) {
@@ -153,9 +159,7 @@ void readUrlEncoded(Form& form, const httplib::Request& req, const httplib::Cont
   });
   if (!form.tooLarge && count.total <= kMaxFields &&
       isUrlEncoded(req.get_header_value("Content-Type"))) {
-    httplib::Params params;
-    httplib::detail::parse_query_text(text, params);
-    form.body.insert(params.begin(), params.end());
+    parseUrlEncoded(text, form.body);
   }
 }
 

@@ -34,9 +34,9 @@ struct Form {
   bool tooLarge = false;
 
   // First value from the query, else from the body; empty when absent.
-  std::string value(const std::string& name) const;
+  const std::string& value(const std::string& name) const;
   // First value from the body only.
-  std::string bodyValue(const std::string& name) const;
+  const std::string& bodyValue(const std::string& name) const;
 };
 
 // Reads the body through `reader` (null for methods without one).

@@ -12,6 +12,7 @@
 #include "server/guard.h"
 #include "server/listen_socket.h"
 #include "server/mime.h"
+#include "server/task_pool.h"
 #include "www/www_files.h"
 
 namespace server {
@@ -87,20 +88,23 @@ struct Server::Impl {
   }
 
   void install() {
-    http.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    http.new_task_queue = [] { return new TaskPool(32); };
     http.set_socket_options(setListenOptions);
     // Small replies go out at once rather than wait for the browser's
     // acknowledgement, and a page's connections stay open for its many requests.
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(500);
+    // A client busy between two requests (a page building a large upload)
+    // must not find its kept-alive connection closed under it: a request
+    // written into a closed connection fails with a broken pipe, and a POST
+    // is not sent again. Stopping the server does not wait for idle ones.
+    http.set_keep_alive_timeout(60);
     // Called once the reply is written.
     http.set_logger([](const httplib::Request& req, const httplib::Response&) {
       if (handlesDocuments(req.path)) base::releaseFreeMemory();
     });
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       res.set_header("Cache-Control", "no-cache");
-      // Replies go to the local browser: compression would only cost time.
-      const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
       if (!hostAllowed(req, port)) {
         refuse(res);
         return httplib::Server::HandlerResponse::Handled;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "server/guard.h"
@@ -463,6 +464,27 @@ TEST(ServerTest, KeepsAConnectionOpenForManyRequests) {
     EXPECT_EQ(res->get_header_value("Connection"), "");
   }
   EXPECT_EQ(connections, 1);
+}
+
+// A client may pause between requests for longer than a moment; its idle
+// connection is still open when it comes back, and stopping the server does
+// not wait for that connection to time out.
+TEST(ServerTest, AnIdleConnectionOutlastsAPauseAndDoesNotDelayStopping) {
+  std::optional<TestServer> s(std::in_place);
+  httplib::Client c("127.0.0.1", s->port());
+  c.set_keep_alive(true);
+  int connections = 0;
+  c.set_socket_options([&](socket_t sock) {
+    ++connections;
+    httplib::default_socket_options(sock);
+  });
+  ASSERT_TRUE(c.Get("/checkAlive"));
+  std::this_thread::sleep_for(std::chrono::seconds(7));
+  ASSERT_TRUE(c.Get("/checkAlive"));
+  EXPECT_EQ(connections, 1);
+  const auto start = std::chrono::steady_clock::now();
+  s.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 // None of these needs the service: each answers (the service is unreachable)

@@ -81,7 +81,7 @@ std::string countReply(int count) { return base::writeJsonMap({{"TXTCNT", std::t
 // whether the copy had to change its encoding (only the keep form does).
 base::Result<bool> saveDocument(const Context& ctx, const DocumentKind& kind,
                                 const std::string& uploadName, const std::string& output) {
-  const std::string saveJson = ctx.form.value("saveData");
+  const std::string& saveJson = ctx.form.value("saveData");
   if (ctx.form.value("keep") == "1") {
     return documents::saveKeptCopy(ctx.settings.workDir, saveJson, uploadName, output,
                                    kind.keepCopy);

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "base/file_io.h"
+#include "speller/curl_library.h"
 #include "speller/http_get.h"
 #include "speller/service_settings.h"
 
@@ -35,14 +36,14 @@ constexpr size_t kMaxUploadBuffer = 2 * 1024 * 1024;  // libcurl's upper bound
 // TLS sessions are reused across handles; cookies are not shared.
 class SharedPool {
  public:
-  SharedPool() {
-    share_ = curl_share_init();
-    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &SharedPool::lock);
-    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &SharedPool::unlock);
-    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  explicit SharedPool(const CurlLibrary& curl) {
+    share_ = curl.shareInit();
+    curl.shareSetopt(share_, CURLSHOPT_LOCKFUNC, &SharedPool::lock);
+    curl.shareSetopt(share_, CURLSHOPT_UNLOCKFUNC, &SharedPool::unlock);
+    curl.shareSetopt(share_, CURLSHOPT_USERDATA, this);
+    curl.shareSetopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl.shareSetopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl.shareSetopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
   }
   CURLSH* handle() const { return share_; }
 
@@ -63,12 +64,12 @@ class SharedPool {
 
 // Set up at the first request; lives until the process ends (jobs may still
 // run on detached threads then, so it is never torn down).
-SharedPool& pool() {
+SharedPool& pool(const CurlLibrary& curl) {
   static std::once_flag once;
   static SharedPool* shared = nullptr;
-  std::call_once(once, [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    shared = new SharedPool();
+  std::call_once(once, [&curl] {
+    curl.globalInit(CURL_GLOBAL_DEFAULT);
+    shared = new SharedPool(curl);
   });
   return *shared;
 }
@@ -76,14 +77,14 @@ SharedPool& pool() {
 // The system's bundle followed by the extra one. A CA blob takes the place
 // of the default bundle file instead of adding to it, so the blob carries
 // both. Built once per extra bundle.
-std::shared_ptr<const std::string> trustBundle(const std::string& extra) {
+std::shared_ptr<const std::string> trustBundle(const CurlLibrary& curl, const std::string& extra) {
   static std::mutex mutex;
   static std::string cachedExtra;                    // guarded by mutex
   static std::shared_ptr<const std::string> cached;  // guarded by mutex
   std::lock_guard lock(mutex);
   if (cached && cachedExtra == extra) return cached;
   std::string bundle;
-  const char* system = curl_version_info(CURLVERSION_NOW)->cainfo;
+  const char* system = curl.versionInfo(CURLVERSION_NOW)->cainfo;
   if (system != nullptr) {
     if (auto pem = base::readFile(system)) bundle = std::move(*pem) + "\n";
   }
@@ -94,10 +95,12 @@ std::shared_ptr<const std::string> trustBundle(const std::string& extra) {
 }
 
 struct EasyDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+  const CurlLibrary* curl;
+  void operator()(CURL* h) const { curl->easyCleanup(h); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  const CurlLibrary* curl;
+  void operator()(curl_slist* l) const { curl->slistFreeAll(l); }
 };
 
 // The body being received; more than kMaxBodySize stops the transfer.
@@ -139,8 +142,8 @@ base::ErrorCode errorCodeOf(CURLcode code) {
   }
 }
 
-base::Result<HttpReply> curlError(CURLcode code, const char* detail) {
-  std::string message = curl_easy_strerror(code);
+base::Result<HttpReply> curlError(const CurlLibrary& curl, CURLcode code, const char* detail) {
+  std::string message = curl.easyStrerror(code);
   if (detail != nullptr && detail[0] != '\0') message += std::string(": ") + detail;
   return base::fail(errorCodeOf(code), std::move(message));
 }
@@ -148,22 +151,25 @@ base::Result<HttpReply> curlError(CURLcode code, const char* detail) {
 }  // namespace
 
 base::Result<HttpReply> httpGet(const std::string& url, const std::string& referer) {
-  SharedPool& shared = pool();
+  auto library = curlLibrary();
+  if (!library) return std::unexpected(library.error());
+  const CurlLibrary& curl = **library;
+  SharedPool& shared = pool(curl);
   auto ca = extraCaBundle();
   if (!ca) return std::unexpected(ca.error());
   ServiceSettings settings = serviceSettings();
 
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  std::unique_ptr<CURL, EasyDeleter> easy(curl.easyInit(), EasyDeleter{&curl});
   if (!easy) return base::fail(base::ErrorCode::kInternal, "cannot start HTTP client");
-  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  std::unique_ptr<curl_slist, SlistDeleter> headers(nullptr, SlistDeleter{&curl});
   for (const char* header : kHeaders) {
-    curl_slist* grown = curl_slist_append(headers.get(), header);
+    curl_slist* grown = curl.slistAppend(headers.get(), header);
     if (grown == nullptr) return base::fail(base::ErrorCode::kInternal, "out of memory");
     headers.release();
     headers.reset(grown);
   }
   std::string refererHeader = "referer: " + referer;
-  curl_slist* grown = curl_slist_append(headers.get(), refererHeader.c_str());
+  curl_slist* grown = curl.slistAppend(headers.get(), refererHeader.c_str());
   if (grown == nullptr) return base::fail(base::ErrorCode::kInternal, "out of memory");
   headers.release();
   headers.reset(grown);
@@ -171,44 +177,44 @@ base::Result<HttpReply> httpGet(const std::string& url, const std::string& refer
   HttpReply reply;
   char errorText[CURL_ERROR_SIZE] = "";
   CURL* h = easy.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+  curl.easySetopt(h, CURLOPT_URL, url.c_str());
+  curl.easySetopt(h, CURLOPT_HTTPGET, 1L);
+  curl.easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl.easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl.easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easySetopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl.easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl.easySetopt(h, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(settings.connectTimeout.count()));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.requestTimeout.count()));
-  curl_easy_setopt(h, CURLOPT_SHARE, shared.handle());
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
+  curl.easySetopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.requestTimeout.count()));
+  curl.easySetopt(h, CURLOPT_SHARE, shared.handle());
+  curl.easySetopt(h, CURLOPT_ERRORBUFFER, errorText);
+  curl.easySetopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
   BodySink sink{&reply.body};
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl.easySetopt(h, CURLOPT_WRITEDATA, &sink);
   // libcurl 7.88 stalls until the time limit on a request head larger than
   // its upload buffer (about 128 KiB by default), as a very long subtitle
   // makes; give such a request a buffer that holds it. One that passes
   // libcurl's own limit for a request (1 MiB) fails at once.
   const size_t head = url.size() + referer.size() + kHeadAllowance;
   if (head > kDefaultUploadBuffer) {
-    curl_easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE,
+    curl.easySetopt(h, CURLOPT_UPLOAD_BUFFERSIZE,
                      static_cast<long>(std::min(head, kMaxUploadBuffer)));
   }
   std::shared_ptr<const std::string> bundle;  // outlives the request
   if (*ca) {
-    bundle = trustBundle(**ca);
+    bundle = trustBundle(curl, **ca);
     curl_blob blob{const_cast<char*>(bundle->data()), bundle->size(), CURL_BLOB_NOCOPY};
-    curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
+    curl.easySetopt(h, CURLOPT_CAINFO_BLOB, &blob);
   }
 
-  CURLcode rc = curl_easy_perform(h);
+  CURLcode rc = curl.easyPerform(h);
   if (sink.tooLarge) return base::fail(base::ErrorCode::kInvalidInput, "reply too large");
-  if (rc != CURLE_OK) return curlError(rc, errorText);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
+  if (rc != CURLE_OK) return curlError(curl, rc, errorText);
+  curl.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
   curl_header* encoding = nullptr;
-  if (curl_easy_header(h, "content-encoding", 0, CURLH_HEADER, -1, &encoding) == CURLHE_OK) {
+  if (curl.easyHeader(h, "content-encoding", 0, CURLH_HEADER, -1, &encoding) == CURLHE_OK) {
     reply.contentEncoding = encoding->value;
   }
   return reply;

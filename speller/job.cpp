@@ -68,9 +68,9 @@ void refuseBlankCorrections(std::vector<spellResult>& pairs, const std::vector<s
   }
 }
 
-int64_t chunksToSend(const ChunkMap& chunks) {
+int64_t chunksToSend(const ChunkPlan& plan) {
   int64_t count = 0;
-  for (const auto& [number, chunk] : chunks) count += chunk.texts.empty() ? 0 : 1;
+  for (size_t number = 0; number < plan.chunks(); ++number) count += plan.textsIn(number) > 0 ? 1 : 0;
   return count;
 }
 
@@ -81,7 +81,7 @@ struct Earlier {
   std::vector<size_t> positions;
 };
 
-void spellCheckProc(ChunkMap chunks, std::string workDir, std::string uploadName,
+void spellCheckProc(ChunkPlan plan, std::string workDir, std::string uploadName,
                     std::unique_ptr<Checker> checker, std::unique_ptr<JobTicket> ticket,
                     Earlier earlier) {
   std::vector<spellResult> pairs;
@@ -89,8 +89,9 @@ void spellCheckProc(ChunkMap chunks, std::string workDir, std::string uploadName
   bool superseded = false;
   bool cancelled = false;
   int networkFailures = 0;  // chunks in a row
-  for (const auto& [number, chunk] : chunks) {
-    if (chunk.texts.empty()) continue;
+  for (size_t number = 0; number < plan.chunks(); ++number) {
+    if (plan.textsIn(number) == 0) continue;
+    const Chunk chunk = plan.take(number);
     const size_t first = pairs.size();
     if (!cancelled && ticket->cancelled()) cancelled = true;
     if (cancelled) {
@@ -159,15 +160,15 @@ void spellCheckProc(ChunkMap chunks, std::string workDir, std::string uploadName
   }
   ticket.reset();
   checker.reset();
-  chunks = {};
+  plan = ChunkPlan({});
   base::releaseFreeMemory();
 }
 
-void startThread(ChunkMap chunks, std::string workDir, std::string uploadName,
+void startThread(ChunkPlan plan, std::string workDir, std::string uploadName,
                  std::unique_ptr<Checker> checker, std::unique_ptr<JobTicket> ticket,
                  Earlier earlier) {
   try {
-    std::thread(spellCheckProc, std::move(chunks), std::move(workDir), std::move(uploadName),
+    std::thread(spellCheckProc, std::move(plan), std::move(workDir), std::move(uploadName),
                 std::move(checker), std::move(ticket), std::move(earlier))
         .detach();
   } catch (const std::system_error& e) {
@@ -181,17 +182,16 @@ void startThread(ChunkMap chunks, std::string workDir, std::string uploadName,
 
 void startSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
                      std::unique_ptr<Checker> checker) {
-  ChunkMap chunks = makeChunkMap(texts);
-  texts = {};
-  auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(chunks), paced(*checker));
-  startThread(std::move(chunks), std::move(workDir), std::move(uploadName), std::move(checker),
+  ChunkPlan plan(std::move(texts));
+  auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(plan), paced(*checker));
+  startThread(std::move(plan), std::move(workDir), std::move(uploadName), std::move(checker),
               std::move(ticket), {});
 }
 
 size_t startRecheck(const std::string& workDir, const std::string& uploadName,
                     std::unique_ptr<Checker> checker) {
   if (jobProgress(uploadName)) return 0;
-  ChunkMap chunks;
+  ChunkPlan plan({});
   Earlier earlier;
   std::unique_ptr<JobTicket> ticket;
   // Read under the name's guard, and registered there, so that no other job
@@ -209,21 +209,21 @@ size_t startRecheck(const std::string& workDir, const std::string& uploadName,
     }
     if (texts.empty()) return;
     earlier.pairs = std::move(*pairs);
-    chunks = makeChunkMap(texts);
-    ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(chunks), paced(*checker));
+    plan = ChunkPlan(std::move(texts));
+    ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(plan), paced(*checker));
   });
   if (!ticket) return 0;
   const size_t count = earlier.positions.size();
-  startThread(std::move(chunks), workDir, uploadName, std::move(checker), std::move(ticket),
+  startThread(std::move(plan), workDir, uploadName, std::move(checker), std::move(ticket),
               std::move(earlier));
   return count;
 }
 
 void runSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
                    std::unique_ptr<Checker> checker) {
-  ChunkMap chunks = makeChunkMap(texts);
-  auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(chunks), paced(*checker));
-  spellCheckProc(std::move(chunks), std::move(workDir), std::move(uploadName), std::move(checker),
+  ChunkPlan plan(std::move(texts));
+  auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(plan), paced(*checker));
+  spellCheckProc(std::move(plan), std::move(workDir), std::move(uploadName), std::move(checker),
                  std::move(ticket), {});
 }
 
