@@ -133,15 +133,21 @@ function changedPixels(a, b) {
   return Number(r.stderr.trim().split(/\s/)[0]);
 }
 
-// Opens the tray's menu with the right button over the icon.
-async function openMenu(tray) {
+// Opens the tray's menu with the right button over the icon and waits until
+// it is drawn over the screen (about 100 by 70 pixels); its screenshot goes
+// to the artifacts as file.
+async function openMenu(tray, file) {
+  const quiet = screenshot('before-menu.png');
   run('xdotool', ['mousemove', String(tray.X + 8), String(tray.Y + Math.floor(tray.HEIGHT / 2)), 'click', '3']);
-  await sleep(700);
+  await waitFor('the menu', () => changedPixels(quiet, screenshot(file)) > 2000, 10000);
+  await sleep(300);
+  screenshot(file);  // drawn whole by now
 }
 
 before(async () => {
   mkdirSync(artifacts, { recursive: true });
-  ctx.standin = await startStandin();
+  // Gzip replies: WinHTTP hands them over packed, the client unpacks them.
+  ctx.standin = await startStandin({ args: ['--gzip'] });
   // The Linux program first, for the figures and the files to compare with.
   const t0 = performance.now();
   ctx.linux.kavel = await startKavel({ standin: ctx.standin });
@@ -204,16 +210,13 @@ test('SRT and SMI documents with Korean names are saved byte for byte as on Linu
 test('the tray menu opens at the icon and its entries act: the work page, then 종료 ends with 0', async () => {
   const tray = trayWindow();
   const before = ctx.win.opened().length;
-  const quiet = screenshot('before-menu.png');
-  await openMenu(tray);
-  // The menu, about 100 by 70 pixels, is drawn over the screen.
-  assert.ok(changedPixels(quiet, screenshot('tray-menu.png')) > 2000, 'the menu shows');
+  await openMenu(tray, 'tray-menu.png');
   // Down to the first entry, past the separator to "작업페이지 열기".
   run('xdotool', ['key', 'Down', 'Down', 'Return']);
   await waitFor('the work page from the menu', () => ctx.win.opened().length > before);
   assert.equal(ctx.win.opened().at(-1), workPage);
 
-  await openMenu(tray);
+  await openMenu(tray, 'tray-menu-again.png');
   run('xdotool', ['key', 'Up', 'Return']);  // the last entry, "종료"
   const code = await Promise.race([ctx.kavel.exited, sleep(20000).then(() => 'still running')]);
   assert.equal(code, 0);
