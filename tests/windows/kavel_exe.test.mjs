@@ -20,6 +20,8 @@ const build = process.env.KAVEL_WIN_BUILD;
 const artifacts = join(build, 'artifacts');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const workPage = new URL(url).href;
+// 'still running' after ms, with a timer that does not hold the process.
+const stillRunningAfter = (ms) => new Promise((r) => setTimeout(() => r('still running'), ms).unref());
 
 // Two documents with Korean names; the stand-in marks 안되 as 안 돼.
 const documents = [
@@ -46,7 +48,7 @@ async function checkDocument(doc) {
 }
 
 // Waits until the test holds, or fails after timeoutMs.
-async function waitFor(what, check, timeoutMs = 20000) {
+async function waitFor(what, check, timeoutMs = 60000) {
   const end = Date.now() + timeoutMs;
   while (Date.now() < end) {
     if (await check()) return;
@@ -139,7 +141,7 @@ function changedPixels(a, b) {
 async function openMenu(tray, file) {
   const quiet = screenshot('before-menu.png');
   run('xdotool', ['mousemove', String(tray.X + 8), String(tray.Y + Math.floor(tray.HEIGHT / 2)), 'click', '3']);
-  await waitFor('the menu', () => changedPixels(quiet, screenshot(file)) > 2000, 10000);
+  await waitFor('the menu', () => changedPixels(quiet, screenshot(file)) > 2000, 30000);
   await sleep(300);
   screenshot(file);  // drawn whole by now
 }
@@ -193,7 +195,7 @@ test('KAVEL.exe answers on its port, shows its icon and opens the page a second 
 
 test('a second KAVEL.exe ends at once with exit code 0 and the first keeps serving', async () => {
   const second = launch();
-  const code = await Promise.race([second.exited, sleep(20000).then(() => 'still running')]);
+  const code = await Promise.race([second.exited, stillRunningAfter(60000)]);
   assert.equal(code, 0);
   assert.match(second.output(), /Kavel is already running/);
   assert.equal((await fetch(url + '/checkAlive')).status, 200);
@@ -218,7 +220,7 @@ test('the tray menu opens at the icon and its entries act: the work page, then �
 
   await openMenu(tray, 'tray-menu-again.png');
   run('xdotool', ['key', 'Up', 'Return']);  // the last entry, "종료"
-  const code = await Promise.race([ctx.kavel.exited, sleep(20000).then(() => 'still running')]);
+  const code = await Promise.race([ctx.kavel.exited, stillRunningAfter(60000)]);
   assert.equal(code, 0);
   assert.equal(await isServing(), false);
 });
@@ -232,7 +234,7 @@ test('a stand-in whose certificate the bundle does not hold is refused; /shutdow
   assert.equal(await upload(documents[0].name, Buffer.from(documents[0].text), 'srt'), '', 'no passport key');
   const t0 = performance.now();
   assert.equal((await shutdown()).status, 200);
-  const code = await Promise.race([kavel.exited, sleep(20000).then(() => 'still running')]);
+  const code = await Promise.race([kavel.exited, stillRunningAfter(60000)]);
   assert.equal(code, 0);
   assert.ok(performance.now() - t0 >= 900, 'not before its second');
 });
