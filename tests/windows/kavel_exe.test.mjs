@@ -10,11 +10,13 @@ import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { upload, save, waitForResult, accept, download, shutdown } from '../lib/api.mjs';
 import { startKavel, isServing, url } from '../lib/kavel.mjs';
 import { makeCertificate, startStandin } from '../lib/standin.mjs';
 
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const wine = process.env.KAVEL_WINE || '/usr/lib/wine/wine64';
 const build = process.env.KAVEL_WIN_BUILD;
 const artifacts = join(build, 'artifacts');
@@ -173,6 +175,10 @@ test('KAVEL.exe answers on its port, shows its icon and opens the page a second 
   ctx.kavel = kavel;
   const res = await fetch(url + '/getVer');
   assert.equal(await res.text(), '{"ver":"1.6"}');
+  // The page files compiled in, byte for byte.
+  const jquery = await fetch(url + '/jquery.js');
+  assert.equal(jquery.headers.get('content-type'), 'text/javascript; charset=utf-8');
+  assert.deepEqual(Buffer.from(await jquery.arrayBuffer()), readFileSync(join(root, 'node_modules/jquery/dist/jquery.js')));
   console.log(`benchmark: start to first answer: KAVEL.exe under wine ${Math.round(ms)} ms, ` +
     `Linux program ${Math.round(ctx.linux.startMs)} ms`);
   writeFileSync(join(artifacts, 'startup.txt'),
