@@ -119,10 +119,13 @@ void prepareProcess() { useUtf8Console(); }
 
 void useUtf8Console() { ::SetConsoleOutputCP(CP_UTF8); }
 
+// As _exit on POSIX: no static destructors and no DLL detach code, which
+// ExitProcess would run while other threads may hold their locks.
 void exitProcess(int code) {
   std::fflush(stdout);
   std::fflush(stderr);
-  ::ExitProcess(static_cast<UINT>(code));
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
+  ::ExitProcess(static_cast<UINT>(code));  // not reached
 }
 
 bool standardErrorIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }

@@ -97,8 +97,9 @@ void waitForExitRequest(const TrayMenu& menu) {
   icon.uID = kIconId;
   icon.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
   icon.uCallbackMessage = kIconMessage;
-  icon.hIcon = static_cast<HICON>(::LoadImageW(self, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                               ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
+  // At the system's standard icon size; the shell fits it into the tray.
+  icon.hIcon = static_cast<HICON>(
+      ::LoadImageW(self, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
   if (icon.hIcon == nullptr) icon.hIcon = ::LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
   ::lstrcpynW(icon.szTip, L"카벨", sizeof icon.szTip / sizeof icon.szTip[0]);
   if (!::Shell_NotifyIconW(NIM_ADD, &icon)) trayFailed("cannot show the tray icon");

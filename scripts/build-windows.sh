@@ -38,8 +38,10 @@ build() {
   local toolchain=$PWD/cmake/mingw-$1.cmake deps=$PWD/.cache/win-$1
   cached_step "$deps/.expat.sha256" .cache/sources/expat.version cmake/mingw.cmake "$toolchain" -- \
     build_expat "$toolchain" "$deps"
+  # Optimised for size (-Os): KAVEL.exe stays well within its budget of 3 MB
+  # (-O3 makes 3.2 MB), and the program waits on the network, not the CPU.
   cmake -S . -B "$2" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKAVEL_WIN_DEPS="$deps" \
-    -DCMAKE_BUILD_TYPE=Release -DKAVEL_TESTS="$3" >/dev/null
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DKAVEL_TESTS="$3" >/dev/null
   cmake --build "$2" -j2 ${4:+--target "${@:4}"}
 }
 

@@ -20,9 +20,18 @@
 
 namespace speller {
 
+// Debian's folder on Linux; on Windows the folder "dict" beside KAVEL.exe,
+// where its release puts the dictionary (relative: start-up makes the
+// program's folder the working directory).
+#ifdef _WIN32
+inline constexpr char kDefaultDictionaryFolder[] = "dict";
+#else
+inline constexpr char kDefaultDictionaryFolder[] = "/usr/share/hunspell";
+#endif
+
 struct DictionarySettings {
   // The folder of <name>.aff and <name>.dic.
-  std::string folder = "/usr/share/hunspell";
+  std::string folder = kDefaultDictionaryFolder;
   std::string name = "ko";
   // How long the dictionary stays loaded after the last lease ended.
   std::chrono::milliseconds idleTime{60'000};

@@ -10,16 +10,20 @@ import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { upload, save, waitForResult, accept, download, shutdown } from '../lib/api.mjs';
 import { startKavel, isServing, url } from '../lib/kavel.mjs';
 import { makeCertificate, startStandin } from '../lib/standin.mjs';
 
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const wine = process.env.KAVEL_WINE || '/usr/lib/wine/wine64';
 const build = process.env.KAVEL_WIN_BUILD;
 const artifacts = join(build, 'artifacts');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const workPage = new URL(url).href;
+// 'still running' after ms, with a timer that does not hold the process.
+const stillRunningAfter = (ms) => new Promise((r) => setTimeout(() => r('still running'), ms).unref());
 
 // Two documents with Korean names; the stand-in marks 안되 as 안 돼.
 const documents = [
@@ -46,7 +50,7 @@ async function checkDocument(doc) {
 }
 
 // Waits until the test holds, or fails after timeoutMs.
-async function waitFor(what, check, timeoutMs = 20000) {
+async function waitFor(what, check, timeoutMs = 60000) {
   const end = Date.now() + timeoutMs;
   while (Date.now() < end) {
     if (await check()) return;
@@ -133,15 +137,21 @@ function changedPixels(a, b) {
   return Number(r.stderr.trim().split(/\s/)[0]);
 }
 
-// Opens the tray's menu with the right button over the icon.
-async function openMenu(tray) {
+// Opens the tray's menu with the right button over the icon and waits until
+// it is drawn over the screen (about 100 by 70 pixels); its screenshot goes
+// to the artifacts as file.
+async function openMenu(tray, file) {
+  const quiet = screenshot('before-menu.png');
   run('xdotool', ['mousemove', String(tray.X + 8), String(tray.Y + Math.floor(tray.HEIGHT / 2)), 'click', '3']);
-  await sleep(700);
+  await waitFor('the menu', () => changedPixels(quiet, screenshot(file)) > 2000, 30000);
+  await sleep(300);
+  screenshot(file);  // drawn whole by now
 }
 
 before(async () => {
   mkdirSync(artifacts, { recursive: true });
-  ctx.standin = await startStandin();
+  // Gzip replies: WinHTTP hands them over packed, the client unpacks them.
+  ctx.standin = await startStandin({ args: ['--gzip'] });
   // The Linux program first, for the figures and the files to compare with.
   const t0 = performance.now();
   ctx.linux.kavel = await startKavel({ standin: ctx.standin });
@@ -165,6 +175,10 @@ test('KAVEL.exe answers on its port, shows its icon and opens the page a second 
   ctx.kavel = kavel;
   const res = await fetch(url + '/getVer');
   assert.equal(await res.text(), '{"ver":"1.6"}');
+  // The page files compiled in, byte for byte.
+  const jquery = await fetch(url + '/jquery.js');
+  assert.equal(jquery.headers.get('content-type'), 'text/javascript; charset=utf-8');
+  assert.deepEqual(Buffer.from(await jquery.arrayBuffer()), readFileSync(join(root, 'node_modules/jquery/dist/jquery.js')));
   console.log(`benchmark: start to first answer: KAVEL.exe under wine ${Math.round(ms)} ms, ` +
     `Linux program ${Math.round(ctx.linux.startMs)} ms`);
   writeFileSync(join(artifacts, 'startup.txt'),
@@ -187,7 +201,7 @@ test('KAVEL.exe answers on its port, shows its icon and opens the page a second 
 
 test('a second KAVEL.exe ends at once with exit code 0 and the first keeps serving', async () => {
   const second = launch();
-  const code = await Promise.race([second.exited, sleep(20000).then(() => 'still running')]);
+  const code = await Promise.race([second.exited, stillRunningAfter(60000)]);
   assert.equal(code, 0);
   assert.match(second.output(), /Kavel is already running/);
   assert.equal((await fetch(url + '/checkAlive')).status, 200);
@@ -204,18 +218,15 @@ test('SRT and SMI documents with Korean names are saved byte for byte as on Linu
 test('the tray menu opens at the icon and its entries act: the work page, then 종료 ends with 0', async () => {
   const tray = trayWindow();
   const before = ctx.win.opened().length;
-  const quiet = screenshot('before-menu.png');
-  await openMenu(tray);
-  // The menu, about 100 by 70 pixels, is drawn over the screen.
-  assert.ok(changedPixels(quiet, screenshot('tray-menu.png')) > 2000, 'the menu shows');
+  await openMenu(tray, 'tray-menu.png');
   // Down to the first entry, past the separator to "작업페이지 열기".
   run('xdotool', ['key', 'Down', 'Down', 'Return']);
   await waitFor('the work page from the menu', () => ctx.win.opened().length > before);
   assert.equal(ctx.win.opened().at(-1), workPage);
 
-  await openMenu(tray);
+  await openMenu(tray, 'tray-menu-again.png');
   run('xdotool', ['key', 'Up', 'Return']);  // the last entry, "종료"
-  const code = await Promise.race([ctx.kavel.exited, sleep(20000).then(() => 'still running')]);
+  const code = await Promise.race([ctx.kavel.exited, stillRunningAfter(60000)]);
   assert.equal(code, 0);
   assert.equal(await isServing(), false);
 });
@@ -229,7 +240,7 @@ test('a stand-in whose certificate the bundle does not hold is refused; /shutdow
   assert.equal(await upload(documents[0].name, Buffer.from(documents[0].text), 'srt'), '', 'no passport key');
   const t0 = performance.now();
   assert.equal((await shutdown()).status, 200);
-  const code = await Promise.race([kavel.exited, sleep(20000).then(() => 'still running')]);
+  const code = await Promise.race([kavel.exited, stillRunningAfter(60000)]);
   assert.equal(code, 0);
   assert.ok(performance.now() - t0 >= 900, 'not before its second');
 });

@@ -31,6 +31,10 @@ for face in Tahoma 'Wine Tahoma'; do
     /t REG_MULTI_SZ /d 'NanumGothic.ttf,NanumGothic' /f >/dev/null
 done
 
+# The unit tests run in the build folder: its "dict" is the dictionary
+# folder of the Windows program.
+ln -sfn /usr/share/hunspell "$build/dict"
+
 echo "-- unit tests under wine"
 ctest --test-dir "$build" --output-on-failure -j2 -L unit
 
