@@ -3,6 +3,7 @@
 # xml_bench.cpp beside today's save.
 if(KAVEL_FUZZ)
   set(keep_fuzz_sources
+    ${CMAKE_SOURCE_DIR}/base/file_io.cpp
     ${CMAKE_SOURCE_DIR}/base/file_io_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/text.cpp
     ${CMAKE_SOURCE_DIR}/base/utf8.cpp

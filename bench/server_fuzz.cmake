@@ -5,6 +5,7 @@
 # plain libraries.
 if(KAVEL_FUZZ)
   kavel_fuzz_target(fuzz_form ${CMAKE_CURRENT_LIST_DIR}/fuzz_form.cpp
+    ${CMAKE_SOURCE_DIR}/base/file_io.cpp
     ${CMAKE_SOURCE_DIR}/base/file_io_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/text.cpp
     ${CMAKE_SOURCE_DIR}/base/utf8.cpp
@@ -19,6 +20,7 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/server/dispatch.cpp
     ${CMAKE_SOURCE_DIR}/server/endpoints.cpp
     ${CMAKE_SOURCE_DIR}/server/file_reply.cpp
+    ${CMAKE_SOURCE_DIR}/server/http_date_posix.cpp
     ${CMAKE_SOURCE_DIR}/server/form.cpp
     ${CMAKE_SOURCE_DIR}/server/guard.cpp
     ${CMAKE_SOURCE_DIR}/server/mime.cpp

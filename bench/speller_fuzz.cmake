@@ -5,6 +5,7 @@ if(KAVEL_FUZZ)
   kavel_fuzz_target(fuzz_speller
     ${CMAKE_CURRENT_LIST_DIR}/fuzz_speller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fuzz_speller_stubs.cpp
+    ${CMAKE_SOURCE_DIR}/base/file_io.cpp
     ${CMAKE_SOURCE_DIR}/base/file_io_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/json_writer.cpp
     ${CMAKE_SOURCE_DIR}/base/text.cpp

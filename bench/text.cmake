@@ -4,6 +4,7 @@ if(KAVEL_FUZZ)
   # The readers are pure; their sources are built into each target with
   # coverage, without the libraries that start jobs and touch files.
   set(text_fuzz_sources
+    ${CMAKE_SOURCE_DIR}/base/file_io.cpp
     ${CMAKE_SOURCE_DIR}/base/file_io_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/text.cpp
     ${CMAKE_SOURCE_DIR}/base/utf8.cpp
