@@ -76,7 +76,7 @@ class CheckSession {
  private:
   // The checker every file shares, chosen at the first file that needs one.
   base::Result<speller::Checker*> checker();
-  std::vector<speller::spellResult> runJob(const std::vector<std::string>& texts,
+  std::vector<speller::spellResult> runJob(const base::TextList& texts,
                                           const std::string& name, speller::Checker& checker);
   std::string writeCopy(const std::string& file, const std::string& name,
                         const server::DocumentKind& kind, std::string_view upload,
@@ -107,7 +107,7 @@ base::Result<speller::Checker*> CheckSession::checker() {
   return checker_.get();
 }
 
-std::vector<speller::spellResult> CheckSession::runJob(const std::vector<std::string>& texts,
+std::vector<speller::spellResult> CheckSession::runJob(const base::TextList& texts,
                                                        const std::string& name, speller::Checker& checker) {
   std::atomic<bool> ended{false};
   std::thread job([&] {
@@ -198,8 +198,7 @@ FileReport CheckSession::check(const std::string& file) {
       return report;
     }
   }
-  const std::vector<std::string> noTexts;
-  const std::vector<std::string>& checked = texts ? *texts : noTexts;
+  const std::vector<std::string> checked = texts ? texts->toVector() : std::vector<std::string>();
   report.lines = checked.size();
   std::vector<documents::Cue> cues;
   if (auto utf8 = documents::getUTF8buffer(*bytes)) {

@@ -1,4 +1,5 @@
 #include "base/file_io.h"
+#include "base/mapped_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -47,6 +48,20 @@ TEST_F(FileIoTest, ReportsMissingFilesAndFolders) {
   EXPECT_FALSE(writeFileAtomic(path("no/such/folder"), "x"));
   removeFile(path("none"));  // no error for a missing file
   EXPECT_EQ(workPath("/tmp/k/work", "movie.srt"), "/tmp/k/work/movie.srt");
+}
+
+TEST_F(FileIoTest, AMappedFileGivesTheBytesAndTheReadersErrors) {
+  ASSERT_TRUE(writeFile(path("a"), std::string("x\0y", 3)));
+  ASSERT_TRUE(writeFile(path("empty"), ""));
+  auto mapped = MappedFile::open(path("a"));
+  ASSERT_TRUE(mapped);
+  MappedFile moved = std::move(*mapped);
+  // Still the bytes read at the opening after the file is renamed, as an upload is.
+  ASSERT_TRUE(moveFile(path("a"), path("b")));
+  EXPECT_EQ(moved.bytes(), std::string("x\0y", 3));
+  EXPECT_EQ(MappedFile::open(path("empty")).value().bytes(), "");
+  EXPECT_EQ(MappedFile::open(path("none")).error().code, ErrorCode::kNotFound);
+  EXPECT_EQ(MappedFile::open(dir_.string()).error().code, ErrorCode::kIo);
 }
 
 TEST_F(FileIoTest, TellsAFileThatMayNotBeReadFromOtherFailures) {

@@ -9,6 +9,8 @@ namespace base {
 // low-fragmentation heap.
 void tuneMemory() {}
 
+void adviseHugePages(const void*, size_t) {}
+
 // The C runtime's free blocks, then the process heap's.
 void releaseFreeMemory() {
   _heapmin();

@@ -5,6 +5,8 @@ if(KAVEL_FUZZ)
   set(json_fuzz_sources
     ${CMAKE_SOURCE_DIR}/base/json_writer.cpp
     ${CMAKE_SOURCE_DIR}/base/text.cpp
+    ${CMAKE_SOURCE_DIR}/base/text_list.cpp
+    ${CMAKE_SOURCE_DIR}/base/memory_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/utf8.cpp)
   kavel_fuzz_target(fuzz_json_writer ${CMAKE_CURRENT_LIST_DIR}/fuzz_json_writer.cpp ${json_fuzz_sources})
   kavel_fuzz_target(fuzz_save_json ${CMAKE_CURRENT_LIST_DIR}/fuzz_save_json.cpp ${json_fuzz_sources}
@@ -16,6 +18,8 @@ if(KAVEL_FUZZ)
   # The documents' sources with coverage; the file savers are left out.
   kavel_fuzz_target(fuzz_savers ${CMAKE_CURRENT_LIST_DIR}/fuzz_savers.cpp
     ${CMAKE_SOURCE_DIR}/base/text.cpp
+    ${CMAKE_SOURCE_DIR}/base/text_list.cpp
+    ${CMAKE_SOURCE_DIR}/base/memory_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/utf8.cpp
     ${CMAKE_SOURCE_DIR}/documents/finalcut.cpp
     ${CMAKE_SOURCE_DIR}/documents/finalcut_model.cpp

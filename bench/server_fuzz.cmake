@@ -8,11 +8,15 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/base/file_io.cpp
     ${CMAKE_SOURCE_DIR}/base/file_io_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/text.cpp
+    ${CMAKE_SOURCE_DIR}/base/text_list.cpp
+    ${CMAKE_SOURCE_DIR}/base/memory_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/utf8.cpp
     ${CMAKE_SOURCE_DIR}/server/form.cpp
     ${CMAKE_SOURCE_DIR}/server/url_form.cpp)
   kavel_fuzz_target(fuzz_names ${CMAKE_CURRENT_LIST_DIR}/fuzz_names.cpp
     ${CMAKE_SOURCE_DIR}/base/text.cpp
+    ${CMAKE_SOURCE_DIR}/base/text_list.cpp
+    ${CMAKE_SOURCE_DIR}/base/memory_posix.cpp
     ${CMAKE_SOURCE_DIR}/server/guard.cpp
     ${CMAKE_SOURCE_DIR}/server/names.cpp)
   kavel_fuzz_target(fuzz_file_reply ${CMAKE_CURRENT_LIST_DIR}/fuzz_file_reply.cpp

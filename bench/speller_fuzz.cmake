@@ -9,6 +9,8 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/base/file_io_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/json_writer.cpp
     ${CMAKE_SOURCE_DIR}/base/text.cpp
+    ${CMAKE_SOURCE_DIR}/base/text_list.cpp
+    ${CMAKE_SOURCE_DIR}/base/memory_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/utf8.cpp
     ${CMAKE_SOURCE_DIR}/speller/chunking.cpp
     ${CMAKE_SOURCE_DIR}/speller/client.cpp

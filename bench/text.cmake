@@ -7,6 +7,8 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/base/file_io.cpp
     ${CMAKE_SOURCE_DIR}/base/file_io_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/text.cpp
+    ${CMAKE_SOURCE_DIR}/base/text_list.cpp
+    ${CMAKE_SOURCE_DIR}/base/memory_posix.cpp
     ${CMAKE_SOURCE_DIR}/base/utf8.cpp
     ${CMAKE_SOURCE_DIR}/documents/decode.cpp
     ${CMAKE_SOURCE_DIR}/documents/euc_kr_index.cpp

@@ -2,6 +2,8 @@
 # target (KAVEL_FUZZ, clang-19) and a throughput benchmark (KAVEL_BENCH).
 set(xml_document_sources
   ${CMAKE_SOURCE_DIR}/base/text.cpp
+  ${CMAKE_SOURCE_DIR}/base/text_list.cpp
+  ${CMAKE_SOURCE_DIR}/base/memory_posix.cpp
   ${CMAKE_SOURCE_DIR}/base/utf8.cpp
   ${CMAKE_SOURCE_DIR}/documents/finalcut.cpp
   ${CMAKE_SOURCE_DIR}/documents/finalcut_model.cpp

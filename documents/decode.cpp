@@ -134,6 +134,14 @@ std::optional<std::string> getUTF8buffer(std::string_view bytes) {
   return std::move(decoded->text);
 }
 
+base::Result<std::string_view> utf8TextOf(std::string_view bytes, std::string& decoded) {
+  if (bytes.size() < 2) return base::fail(base::ErrorCode::kInvalidInput, "empty file");
+  const UploadEncoding enc = detectUploadEncoding(bytes);
+  if (enc == UploadEncoding::kUtf8 || enc == UploadEncoding::kUtf8WithMark) return bytes;
+  decoded = std::move(decodeUpload(bytes)->text);
+  return std::string_view(decoded);
+}
+
 base::Result<DecodedUpload> decodeUploadFile(const std::string& path) {
   auto bytes = base::readFile(path);
   if (!bytes) return std::unexpected(bytes.error());

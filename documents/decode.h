@@ -37,6 +37,11 @@ std::optional<DecodedUpload> decodeUpload(std::string&& bytes);
 // decodeUpload's text alone.
 std::optional<std::string> getUTF8buffer(std::string_view bytes);
 
+// The upload's UTF-8 text without a copy where it already is UTF-8: a view
+// of bytes itself then, else of `decoded`, which receives the decoding.
+// Error: "empty file" (kInvalidInput) for fewer than 2 bytes.
+[[nodiscard]] base::Result<std::string_view> utf8TextOf(std::string_view bytes, std::string& decoded);
+
 // Reads the whole file and decodes it. Errors: the read error unchanged, or
 // "empty file" (kInvalidInput) for fewer than 2 bytes.
 [[nodiscard]] base::Result<DecodedUpload> decodeUploadFile(const std::string& path);

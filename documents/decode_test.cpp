@@ -44,6 +44,13 @@ TEST(DecodeTest, ChoosesTheDecodingByTheFirstBytes) {
     EXPECT_EQ(got->encoding, c.encoding);
     EXPECT_EQ(got->text, c.text);
     EXPECT_EQ(getUTF8buffer(c.input), c.text);
+    std::string decoded;
+    auto view = utf8TextOf(c.input, decoded);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(*view, c.text);
+    // UTF-8 is the upload's own bytes, not a copy.
+    const bool utf8 = c.encoding == UploadEncoding::kUtf8 || c.encoding == UploadEncoding::kUtf8WithMark;
+    EXPECT_EQ(view->data() == c.input.data(), utf8);
   }
 }
 
@@ -51,6 +58,8 @@ TEST(DecodeTest, FewerThanTwoBytesGiveNothingButAnEmptyDecodingIsAResult) {
   EXPECT_FALSE(getUTF8buffer("").has_value());
   EXPECT_FALSE(getUTF8buffer("a").has_value());
   EXPECT_FALSE(getUTF8buffer("\xFE").has_value());
+  std::string decoded;
+  EXPECT_EQ(utf8TextOf("a", decoded).error().message, "empty file");
   // The mark alone decodes to U+FEFF; a UTF-8 mark's first two bytes are EUC-KR.
   EXPECT_EQ(getUTF8buffer("\xFE\xFF"), kMark);
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/text_list.h"
 #include "documents/encode.h"
 
 namespace documents {
@@ -31,6 +32,8 @@ namespace documents {
 using KeepValues = std::vector<std::string>;
 
 [[nodiscard]] base::Result<std::vector<std::string>> keepSrtTexts(std::string_view upload);
+// The same as one list, without copying a UTF-8 upload.
+[[nodiscard]] base::Result<base::TextList> keepSrtTextList(std::string_view upload);
 [[nodiscard]] base::Result<KeptCopy> keepSrt(std::string_view upload, const KeepValues& values);
 
 [[nodiscard]] base::Result<std::vector<std::string>> keepSmiTexts(std::string_view upload);

@@ -41,10 +41,17 @@ std::string_view documentLineEnd(std::string_view text) {
   return "\r\n";
 }
 
+base::Result<base::TextList> keepSrtTextList(std::string_view upload) {
+  std::string decoded;
+  auto text = utf8TextOf(upload, decoded);
+  if (!text) return std::unexpected(text.error());
+  return srtTextList(*text);
+}
+
 base::Result<std::vector<std::string>> keepSrtTexts(std::string_view upload) {
-  auto decoded = decodeForKeep(upload);
-  if (!decoded) return std::unexpected(decoded.error());
-  return srtEligibleTexts(decoded->text);
+  auto texts = keepSrtTextList(upload);
+  if (!texts) return std::unexpected(texts.error());
+  return texts->toVector();
 }
 
 base::Result<KeptCopy> keepSrt(std::string_view upload, const KeepValues& values) {

@@ -7,6 +7,7 @@
 // The views point into the scanned text, which must outlive them.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,5 +21,20 @@ struct ScannedLines {
 };
 
 ScannedLines scanLines(std::string_view text);
+
+// The same lines one at a time, for readers that need not hold them all.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : text_(text) {}
+  // The next line; nothing at the end, or at a too-long line.
+  std::optional<std::string_view> next();
+  // False once a too-long line has stopped the lines.
+  bool complete() const { return complete_; }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+  bool complete_ = true;
+};
 
 }  // namespace documents

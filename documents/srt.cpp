@@ -92,13 +92,66 @@ std::string srtParser::getResult() const {
   return out;
 }
 
-base::Result<std::vector<std::string>> srtEligibleTexts(std::string_view utf8Text) {
-  auto doc = newSRTParser(utf8Text);
-  if (!doc) return std::unexpected(doc.error());
-  std::vector<std::string> texts;
-  texts.reserve(doc->subs.size());
-  for (auto& s : doc->subs) texts.push_back(std::move(s.Text));
+namespace {
+
+// Appends an entry's text as entryText makes it. Lines without markup need
+// no stripping, and most subtitles have none: their lines go straight in.
+void appendEntryText(base::TextList& texts, const std::vector<std::string_view>& lines,
+                     std::string& joined) {
+  std::string& out = texts.tail();
+  bool markup = false;
+  for (std::string_view line : lines) markup = markup || line.find('<') != std::string_view::npos;
+  if (!markup) {
+    for (size_t k = 0; k < lines.size(); ++k) {
+      if (k > 0) out += kLineBreakMark;
+      out += lines[k];
+    }
+  } else {
+    joined.clear();
+    for (size_t k = 0; k < lines.size(); ++k) {
+      if (k > 0) joined += kBrTag;
+      joined += lines[k];
+    }
+    out += stripTags(brToMark(joined));
+  }
+  texts.close();
+}
+
+}  // namespace
+
+// scanSRTEntries and entryText in one pass, without holding the lines.
+base::Result<base::TextList> srtTextList(std::string_view utf8Text) {
+  LineCursor cursor(utf8Text);
+  // One CR at the very end of the text goes like one before a LF.
+  auto next = [&] {
+    std::optional<std::string_view> line = cursor.next();
+    if (line && line->data() + line->size() == utf8Text.data() + utf8Text.size() && line->ends_with('\r'))
+      line->remove_suffix(1);
+    return line;
+  };
+  base::TextList texts;
+  // A subtitle takes a few dozen bytes at least; the texts fewer than all.
+  texts.reserve(utf8Text.size(), utf8Text.size() / 32);
+  std::vector<std::string_view> lines;
+  std::string joined;
+  std::optional<std::string_view> line = next();
+  for (;;) {
+    while (line && isBlankSrtLine(*line)) line = next();  // blank lines between entries
+    if (!line) break;  // a too-long index line ends the document too
+    if (!next()) return std::unexpected(timeInfoError());
+    lines.clear();
+    for (line = next(); line && !isBlankSrtLine(*line); line = next()) lines.push_back(*line);
+    if (!line && !cursor.complete()) return std::unexpected(timeInfoError());
+    appendEntryText(texts, lines, joined);
+  }
+  if (texts.empty()) return base::fail(base::ErrorCode::kInvalidInput, "data is empty");
   return texts;
+}
+
+base::Result<std::vector<std::string>> srtEligibleTexts(std::string_view utf8Text) {
+  auto texts = srtTextList(utf8Text);
+  if (!texts) return std::unexpected(texts.error());
+  return texts->toVector();
 }
 
 // As newSRTParser then getResult with the values in place of the texts,

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/text_list.h"
 #include "documents/line_break.h"
 #include "documents/line_scanner.h"
 
@@ -57,7 +58,10 @@ struct srtParser {
 
 [[nodiscard]] base::Result<srtParser> newSRTParser(std::string_view text);
 
-// The eligible texts of a decoded document: the Text of every entry.
+// The eligible texts of a decoded document: the Text of every entry, read
+// without holding the document's lines or entries.
+[[nodiscard]] base::Result<base::TextList> srtTextList(std::string_view utf8Text);
+// The same as separate strings.
 [[nodiscard]] base::Result<std::vector<std::string>> srtEligibleTexts(std::string_view utf8Text);
 
 // The decoded document with value i put into entry i (entries without a

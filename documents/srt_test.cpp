@@ -30,6 +30,20 @@ void PrintTo(const Entry& e, std::ostream* os) {
       << testing::PrintToString(e.text) << "}";
 }
 
+// The one-pass reader of the texts agrees with the full reader, errors included.
+void expectSameTexts(const std::string& text) {
+  auto doc = newSRTParser(text);
+  auto texts = srtEligibleTexts(text);
+  ASSERT_EQ(texts.has_value(), doc.has_value());
+  if (!doc) {
+    EXPECT_EQ(texts.error().message, doc.error().message);
+    return;
+  }
+  std::vector<std::string> expected;
+  for (const auto& s : doc->subs) expected.push_back(s.Text);
+  EXPECT_EQ(*texts, expected);
+}
+
 const std::string kTime1 = "00:00:01,000 --> 00:00:02,500";
 const std::string kTime2 = "00:00:03,000 --> 00:00:04,000";
 
@@ -65,6 +79,7 @@ TEST(SrtReadTest, ReadsEntries) {
     auto doc = newSRTParser(c.text);
     ASSERT_TRUE(doc.has_value()) << doc.error().message;
     EXPECT_EQ(entriesOf(*doc), c.entries);
+    expectSameTexts(c.text);
   }
 }
 
@@ -74,6 +89,7 @@ TEST(SrtReadTest, TrailingAndRepeatedBlankLinesAddNoEntryAndNoError) {
     SCOPED_TRACE(tail);
     auto doc = newSRTParser(entry + tail);
     ASSERT_TRUE(doc.has_value()) << doc.error().message;
+    expectSameTexts(entry + tail);
     EXPECT_EQ(entriesOf(*doc), (std::vector<Entry>{{"1", kTime1, "A"}}));
   }
   auto between = newSRTParser("\r\n\r\n" + entry + "\r\n\r\n\r\n2\r\n" + kTime2 + "\r\nB\r\n");
@@ -100,11 +116,15 @@ TEST(SrtReadTest, ReportsTheErrors) {
     auto doc = newSRTParser(c.text);
     ASSERT_FALSE(doc.has_value());
     EXPECT_EQ(doc.error().message, c.error);
+    expectSameTexts(c.text);
   }
   // A too-long line where an index line is expected ends the document there.
   auto cut = newSRTParser("1\n" + kTime1 + "\nA\n\n" + longLine + "\n" + kTime2 + "\nB\n");
   ASSERT_TRUE(cut.has_value());
   EXPECT_EQ(entriesOf(*cut), (std::vector<Entry>{{"1", kTime1, "A"}}));
+  expectSameTexts("1\n" + kTime1 + "\nA\n\n" + longLine + "\n" + kTime2 + "\nB\n");
+  // Markup next to plain lines, a mark written in the text, a CR before the end.
+  expectSameTexts("1\n" + kTime1 + "\n↵a<b\nc\n\n2\n" + kTime2 + "\n<i>x\r\ny</i>\r\n\r\n3\n" + kTime2 + "\nz\r\r");
 }
 
 TEST(SrtWriteTest, WritesEveryEntryWithCrLfAndBrForTheMark) {
@@ -207,6 +227,13 @@ TEST_F(SrtSaveTest, ReadsRealDocuments) {
           {"srt/pysrt_empty_entries_bom.srt", 7},
       },
       srtEligibleTexts, saveSrtSUBData);
+  for (const auto& entry : std::filesystem::directory_iterator(KAVEL_SOURCE_DIR "/../shared/corpus/srt")) {
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    expectSameTexts(*getUTF8buffer(bytes.str()));
+  }
 }
 
 }  // namespace

@@ -15,15 +15,25 @@
 namespace server {
 namespace {
 
+// A reader that gives its texts apart, as one list.
+template <auto read>
+base::Result<base::TextList> listed(std::string_view text) {
+  auto texts = read(text);
+  if (!texts) return std::unexpected(texts.error());
+  return base::TextList(*texts);
+}
+
 constexpr std::array kKinds = {
-    DocumentKind{"app", documents::premiereDocumentTexts, documents::savePremiereData,
-                 "%s_checked.xml", documents::keepPremiereTexts, documents::keepPremiere, documents::premiereCues},
-    DocumentKind{"fcp", documents::finalcutDocumentTexts, documents::saveFinalcutData,
-                 "%s_checked.fcpxml", documents::keepFinalcutTexts, documents::keepFinalcut, documents::finalcutCues},
-    DocumentKind{"smi", documents::smiEligibleTexts, documents::saveSmiSUBData, "%s_checked.smi",
-                 documents::keepSmiTexts, documents::keepSmi, documents::smiCues},
-    DocumentKind{"srt", documents::srtEligibleTexts, documents::saveSrtSUBData, "%s_checked.srt",
-                 documents::keepSrtTexts, documents::keepSrt, documents::srtCues},
+    DocumentKind{"app", listed<documents::premiereDocumentTexts>, documents::savePremiereData,
+                 "%s_checked.xml", listed<documents::keepPremiereTexts>, documents::keepPremiere,
+                 documents::premiereCues},
+    DocumentKind{"fcp", listed<documents::finalcutDocumentTexts>, documents::saveFinalcutData,
+                 "%s_checked.fcpxml", listed<documents::keepFinalcutTexts>, documents::keepFinalcut,
+                 documents::finalcutCues},
+    DocumentKind{"smi", listed<documents::smiEligibleTexts>, documents::saveSmiSUBData, "%s_checked.smi",
+                 listed<documents::keepSmiTexts>, documents::keepSmi, documents::smiCues},
+    DocumentKind{"srt", documents::srtTextList, documents::saveSrtSUBData, "%s_checked.srt",
+                 documents::keepSrtTextList, documents::keepSrt, documents::srtCues},
 };
 
 }  // namespace
@@ -43,7 +53,7 @@ std::string outputName(const DocumentKind& kind, std::string_view base) {
 
 namespace {
 
-base::Result<std::vector<std::string>> nonEmpty(base::Result<std::vector<std::string>> texts) {
+base::Result<base::TextList> nonEmpty(base::Result<base::TextList> texts) {
   if (!texts) return std::unexpected(texts.error());
   if (texts->empty()) return base::fail(base::ErrorCode::kNotFound, "no eligible texts");
   return texts;
@@ -51,17 +61,15 @@ base::Result<std::vector<std::string>> nonEmpty(base::Result<std::vector<std::st
 
 }  // namespace
 
-base::Result<std::vector<std::string>> checkableTexts(const DocumentKind& kind,
-                                                      std::string_view utf8Text) {
+base::Result<base::TextList> checkableTexts(const DocumentKind& kind, std::string_view utf8Text) {
   return nonEmpty(kind.eligibleTexts(utf8Text));
 }
 
-base::Result<std::vector<std::string>> keepCheckableTexts(const DocumentKind& kind,
-                                                          std::string_view upload) {
+base::Result<base::TextList> keepCheckableTexts(const DocumentKind& kind, std::string_view upload) {
   return nonEmpty(kind.keepTexts(upload));
 }
 
-int startCheck(std::vector<std::string> texts, const std::string& workDir,
+int startCheck(base::TextList texts, const std::string& workDir,
                const std::string& uploadName, std::unique_ptr<speller::Checker> checker) {
   const int count = static_cast<int>(texts.size());
   speller::startSpellCheck(std::move(texts), workDir, uploadName, std::move(checker));

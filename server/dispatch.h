@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/text_list.h"
 #include "documents/cues.h"
 #include "documents/savers.h"
 #include "speller/checker.h"
@@ -21,14 +22,14 @@ namespace server {
 
 // The eligible texts of a decoded document, in order (a pure step of the
 // document kind).
-using EligibleTexts = base::Result<std::vector<std::string>> (*)(std::string_view utf8Text);
+using EligibleTexts = base::Result<base::TextList> (*)(std::string_view utf8Text);
 // Puts the edited values into a copy of the stored upload
 // "<workDir>/<uploadName>" and writes "<workDir>/<outputName>".
 using Saver = base::Result<void> (*)(const std::string& workDir, std::string_view saveJson,
                                      const std::string& uploadName,
                                      const std::string& outputName);
 // The keep form's steps on the uploaded bytes themselves (keep_form.h).
-using KeepTexts = base::Result<std::vector<std::string>> (*)(std::string_view upload);
+using KeepTexts = base::Result<base::TextList> (*)(std::string_view upload);
 
 // Which subtitle each eligible text is, in the same order (documents/cues.h).
 using Cues = base::Result<std::vector<documents::Cue>> (*)(std::string_view utf8Text);
@@ -51,8 +52,8 @@ std::string outputName(const DocumentKind& kind, std::string_view base);
 
 // The texts an upload would send: the document's eligible texts. Errors: the
 // kind's reading error, or "no eligible texts" (kNotFound).
-[[nodiscard]] base::Result<std::vector<std::string>> checkableTexts(const DocumentKind& kind,
-                                                                  std::string_view utf8Text);
+[[nodiscard]] base::Result<base::TextList> checkableTexts(const DocumentKind& kind,
+                                                         std::string_view utf8Text);
 
 // The checker for an upload or a re-check, by the form's "checker" value
 // ("offline"; anything else, absent included, means the portal). When the
@@ -69,13 +70,13 @@ std::map<std::string, std::string> checkReply(speller::CheckerKind ran, std::str
 
 // Starts the check job for the texts with checker on a thread of its own and
 // returns their number.
-int startCheck(std::vector<std::string> texts, const std::string& workDir,
+int startCheck(base::TextList texts, const std::string& workDir,
                const std::string& uploadName, std::unique_ptr<speller::Checker> checker);
 
 // The keep form's texts, taken from the uploaded bytes themselves through the
 // kind's keepTexts. Errors as checkableTexts.
-[[nodiscard]] base::Result<std::vector<std::string>> keepCheckableTexts(const DocumentKind& kind,
-                                                                      std::string_view upload);
+[[nodiscard]] base::Result<base::TextList> keepCheckableTexts(const DocumentKind& kind,
+                                                             std::string_view upload);
 
 // {"result":"OK","filename":outputName}, and "encoding":"utf-8" when a kept
 // copy had to leave the upload's encoding for UTF-8.

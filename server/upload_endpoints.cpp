@@ -5,6 +5,7 @@
 
 #include "base/file_io.h"
 #include "base/json_writer.h"
+#include "base/mapped_file.h"
 #include "documents/decode.h"
 #include "documents/kind_detect.h"
 #include "documents/savers.h"
@@ -112,7 +113,11 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
     replyFailure(res, "/uploadXML", name, error,
                  base::writeJsonMap({{"ERROR", readingReason(error)}, {"TXTCNT", "0"}}));
   };
-  auto text = documents::getUTF8bufferFile(ctx.form.file->tempPath);
+  // The spooled upload is read in place, and a UTF-8 one is never copied.
+  auto bytes = base::MappedFile::open(ctx.form.file->tempPath);
+  if (!bytes) return unreadable(bytes.error());
+  std::string decoded;
+  auto text = documents::utf8TextOf(bytes->bytes(), decoded);
   if (!text) return unreadable(text.error());
   const std::string_view found = documents::detectKind(*text);
   if (!found.empty() && found != upload->kind->workType) {
@@ -120,15 +125,11 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
     return replyFailure(res, "/uploadXML", name, error,
                         base::writeJsonMap({{"KIND", std::string(found)}, {"TXTCNT", "0"}}));
   }
-  base::Result<std::vector<std::string>> texts = checkableTexts(*upload->kind, *text);
-  if (texts && ctx.form.bodyValue("keep") == "1") {
-    // The keep form takes its texts from the bytes as uploaded.
-    auto bytes = base::readFile(ctx.form.file->tempPath);
-    if (!bytes) return unreadable(bytes.error());
-    texts = keepCheckableTexts(*upload->kind, *bytes);
-  }
+  base::Result<base::TextList> texts = checkableTexts(*upload->kind, *text);
+  // The keep form takes its texts from the bytes as uploaded.
+  if (texts && ctx.form.bodyValue("keep") == "1") texts = keepCheckableTexts(*upload->kind, bytes->bytes());
   if (!texts) return unreadable(texts.error());
-  *text = std::string();
+  decoded = std::string();
   auto choice = chooseChecker(ctx.form.bodyValue("checker"), "/uploadXML", name);
   if (!choice) return replyFailure(res, "/uploadXML", name, choice.error(), "");
   const speller::CheckerKind ran = choice->checker->kind();

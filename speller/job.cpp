@@ -180,7 +180,7 @@ void startThread(ChunkPlan plan, std::string workDir, std::string uploadName,
 
 }  // namespace
 
-void startSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
+void startSpellCheck(base::TextList texts, std::string workDir, std::string uploadName,
                      std::unique_ptr<Checker> checker) {
   ChunkPlan plan(std::move(texts));
   auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(plan), paced(*checker));
@@ -219,7 +219,7 @@ size_t startRecheck(const std::string& workDir, const std::string& uploadName,
   return count;
 }
 
-void runSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
+void runSpellCheck(base::TextList texts, std::string workDir, std::string uploadName,
                    std::unique_ptr<Checker> checker) {
   ChunkPlan plan(std::move(texts));
   auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(plan), paced(*checker));

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_list.h"
 #include "speller/checker.h"
 #include "speller/job_pace.h"
 
@@ -45,7 +46,7 @@ inline constexpr int kMaxNetworkFailures = 5;
 
 // Registers a job for uploadName, then runs spellCheckProc on a detached
 // thread of its own. Returns at once.
-void startSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
+void startSpellCheck(base::TextList texts, std::string workDir, std::string uploadName,
                      std::unique_ptr<Checker> checker);
 
 // Checks again the texts that the result file of uploadName marks unchecked,
@@ -57,7 +58,7 @@ size_t startRecheck(const std::string& workDir, const std::string& uploadName,
                     std::unique_ptr<Checker> checker);
 
 // The same job on the calling thread; returns when it has ended.
-void runSpellCheck(std::vector<std::string> texts, std::string workDir, std::string uploadName,
+void runSpellCheck(base::TextList texts, std::string workDir, std::string uploadName,
                    std::unique_ptr<Checker> checker);
 
 }  // namespace speller
