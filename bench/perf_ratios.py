@@ -2,7 +2,9 @@
 # Performance ratios of build/kavel, measured side by side in one run against
 # Python's srt and json modules and nginx, each the median of several runs:
 #
-#   upload   /uploadXML reply for a 20 MB Korean SRT   vs srt.parse of the same bytes
+#   upload   /uploadXML reply for a 20 MB Korean SRT   vs srt.parse of the same bytes,
+#            with no other check running (also shown: behind a running check,
+#            where the passport-key request waits its turn in the pace)
 #   save     /saveData of a 2 MB SRT, every value edited vs json.loads + srt.compose
 #   idle     resident memory once started and idle
 #   after    resident memory 1 s after the 20 MB upload, while its job runs,
@@ -132,6 +134,33 @@ def post(path, body, content_type):
 def upload(name, data):
     body, ctype = multipart({'workType': 'srt'}, 'uploadFile', name, data)
     return post('/uploadXML', body, ctype)
+
+
+def cancel(name):
+    conn = http.client.HTTPConnection('127.0.0.1', PORT, timeout=10)
+    conn.request('POST', f'/cancelCheck?resfile={urllib.parse.quote(name)}.tmp', b'',
+                 {'X-Requested-With': 'XMLHttpRequest'})
+    res = conn.getresponse()
+    res.read()
+    conn.close()
+    if res.status != 200:
+        raise RuntimeError(f'/cancelCheck: status {res.status}')
+
+
+def median_upload_time(name, data, runs, alone):
+    """The upload's reply time. Alone: the job of the upload before is cancelled
+    and the pace's half second has passed, as when nothing else is being
+    checked; otherwise the upload's passport-key request waits its turn in the
+    one pace of requests behind that job's."""
+    times = []
+    for _ in range(runs):
+        if alone:
+            cancel(name)
+            time.sleep(0.6)
+        start = time.perf_counter()
+        upload(name, data)
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
 
 
 class Services:
@@ -278,12 +307,16 @@ def main():
         subs = list(srt.parse(big.decode()))
         texts = sum(len(s.content.replace('\n', '\u21b5').encode()) for s in subs) / MIB
         python = median_time(lambda: list(srt.parse(big.decode())), 3)
-        kavel = median_time(lambda: upload('bench-upload.srt', big), 5)
+        upload('bench-upload.srt', big)
+        busy = median_upload_time('bench-upload.srt', big, 3, alone=False)
+        kavel = median_upload_time('bench-upload.srt', big, 5, alone=True)
         time.sleep(1)
         after = resident_kib(pid) / 1024
         rows.append((f'/uploadXML {len(big) / 1e6:.1f} MB SRT ({len(subs)} subtitles) vs srt.parse',
                      python / kavel, '>= 15x', python / kavel >= 15,
                      f'kavel {kavel * 1000:.0f} ms, python {python * 1000:.0f} ms'))
+        rows.append(('the same upload while the one before is still being checked (its key waits in the pace)',
+                     busy * 1000, None, None, f'ms; {python / busy:.2f}x srt.parse'))
 
         # Save: every value edited, against json.loads + srt.compose of the same records.
         small = korean_srt(2_000_000, 2)
