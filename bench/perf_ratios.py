@@ -7,8 +7,10 @@
 #            where the passport-key request waits its turn in the pace)
 #   save     /saveData of a 2 MB SRT, every value edited vs json.loads + srt.compose
 #   idle     resident memory once started and idle
+#   checked  resident memory once the first check has loaded libcurl
 #   after    resident memory 1 s after the 20 MB upload, while its job runs,
-#            against (idle + the job's texts) + 25 %
+#            against (idle + the job's texts) + 25 %, and against the same
+#            with the idle figure after the first check
 #   static   an 8.8 KB page file under wrk -t2 -c16  vs nginx serving the same bytes
 #   arenas   resident memory after 40 concurrent uploads of 4 MB of random bytes
 #
@@ -207,7 +209,7 @@ class Services:
         env = dict(os.environ, PATH=f'{folder}/bin:{os.environ["PATH"]}',
                    KAVEL_SERVICE_ORIGIN=self.standin_origin, KAVEL_CA_FILE=self.ca_file,
                    no_proxy='127.0.0.1', NO_PROXY='127.0.0.1')
-        self.kavel = self.spawn([exe], env=env, stdout=subprocess.DEVNULL, cwd=folder)
+        self.kavel = self.spawn([exe], env=env, stdout=subprocess.DEVNULL, cwd=folder, stderr=open("/tmp/kavel.err","w"))
         self.wait_for(PORT, '/checkAlive')
         time.sleep(2)  # past the opening of the page
 
@@ -302,6 +304,13 @@ def main():
         pid = services.kavel.pid
         idle = resident_kib(pid) / 1024
 
+        # What the first check adds for good: libcurl with OpenSSL and the
+        # libraries they bring, loaded at the first passport-key request.
+        upload('bench-first.srt', korean_srt(2_000, 4))
+        cancel('bench-first.srt')
+        time.sleep(1.5)
+        checked = resident_kib(pid) / 1024
+
         # Upload: the reply time against srt.parse of the same bytes.
         big = korean_srt(20_000_000, 1)
         subs = list(srt.parse(big.decode()))
@@ -344,8 +353,13 @@ def main():
 
         rows.append(('idle resident memory', idle, '< 4 MiB', idle < 4, 'MiB'))
         allowed = (idle + texts) * 1.25
+        rows.append(('idle resident memory after the first check (libcurl and OpenSSL loaded)', checked, None, None,
+                     f'MiB; the first check adds {checked - idle:.1f} MiB'))
         rows.append(('resident memory 1 s after the 20 MB upload', after, f'<= {allowed:.1f} MiB',
                      after <= allowed, f'MiB; (idle + texts {texts:.1f} MiB) + 25 %; {after / idle:.1f}x idle'))
+        rows.append(('  the same against the idle figure after the first check', after,
+                     f'<= {(checked + texts) * 1.25:.1f} MiB', after <= (checked + texts) * 1.25,
+                     f'MiB; (idle after the first check + texts) + 25 %'))
 
         # Static: the same bytes from both servers under the same load.
         ours, theirs = [], []
