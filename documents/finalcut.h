@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/text_list.h"
 #include "documents/finalcut_model.h"
 
 namespace documents {
@@ -43,6 +44,8 @@ std::vector<std::string*> finalcutEligibleTexts(finalcutXMLObj& doc);
 // The eligible texts of a decoded document. Errors: those of reading.
 [[nodiscard]] base::Result<std::vector<std::string>> finalcutDocumentTexts(
     std::string_view utf8Text);
+// The same as one list.
+[[nodiscard]] base::Result<base::TextList> finalcutTextList(std::string_view utf8Text);
 
 // The decoded document with the values put into its eligible texts in order
 // (fewer values leave the rest as they were, surplus ones are ignored), as

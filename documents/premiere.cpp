@@ -69,6 +69,8 @@ base::Result<std::vector<std::string>> premiereDocumentTexts(std::string_view ut
   return xmlEligibleTexts(kSteps, utf8Text);
 }
 
+base::Result<base::TextList> premiereTextList(std::string_view utf8Text) { return xmlTextList(kSteps, utf8Text); }
+
 base::Result<std::string> applyPremiereValues(std::string_view utf8Text,
                                               std::vector<std::string> values) {
   return applyXmlValues(kSteps, utf8Text, std::move(values));

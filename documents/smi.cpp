@@ -106,13 +106,26 @@ std::string smiParser::getResult() const {
   return out;
 }
 
-base::Result<std::vector<std::string>> smiEligibleTexts(std::string_view utf8Text) {
+base::Result<base::TextList> smiTextList(std::string_view utf8Text) {
   auto doc = newSMIParser(utf8Text);
   if (!doc) return std::unexpected(doc.error());
-  std::vector<std::string> texts;
-  for (auto& s : doc->subs)
-    if (s.eligible()) texts.push_back(std::move(s.Text));
+  size_t bytes = 0, count = 0;
+  for (const auto& s : doc->subs) {
+    if (!s.eligible()) continue;
+    bytes += s.Text.size();
+    ++count;
+  }
+  base::TextList texts;
+  texts.reserve(bytes, count);
+  for (const auto& s : doc->subs)
+    if (s.eligible()) texts.push_back(s.Text);
   return texts;
+}
+
+base::Result<std::vector<std::string>> smiEligibleTexts(std::string_view utf8Text) {
+  auto texts = smiTextList(utf8Text);
+  if (!texts) return std::unexpected(texts.error());
+  return texts->toVector();
 }
 
 base::Result<std::string> applySmiValues(std::string_view utf8Text,

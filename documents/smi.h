@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/text_list.h"
 
 namespace documents {
 
@@ -74,6 +75,8 @@ struct smiParser {
 
 // The eligible texts of a decoded document, in order.
 [[nodiscard]] base::Result<std::vector<std::string>> smiEligibleTexts(std::string_view utf8Text);
+// The same as one list.
+[[nodiscard]] base::Result<base::TextList> smiTextList(std::string_view utf8Text);
 
 // The decoded document with value i put into eligible block i (blocks
 // without a value keep their text, surplus values are ignored, blocks that

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/text_list.h"
 #include "documents/line_break.h"
 #include "documents/xml_reader.h"
 
@@ -55,15 +56,28 @@ struct XmlDocumentSteps {
   base::Result<std::string> (*postProcess)(std::string_view indented);
 };
 
-// The eligible texts of a decoded document, in order. Errors: those of read.
+// The eligible texts of a decoded document, in order, as one list. Errors:
+// those of read.
+template <class Doc>
+base::Result<base::TextList> xmlTextList(const XmlDocumentSteps<Doc>& steps, std::string_view utf8Text) {
+  auto doc = steps.read(steps.normalise(utf8Text));
+  if (!doc) return std::unexpected(doc.error());
+  const std::vector<std::string*> fields = steps.eligibleTexts(*doc);
+  size_t bytes = 0;
+  for (const std::string* text : fields) bytes += text->size();
+  base::TextList texts;
+  texts.reserve(bytes, fields.size());
+  for (const std::string* text : fields) texts.push_back(*text);
+  return texts;
+}
+
+// The same as separate strings.
 template <class Doc>
 base::Result<std::vector<std::string>> xmlEligibleTexts(const XmlDocumentSteps<Doc>& steps,
                                                         std::string_view utf8Text) {
-  auto doc = steps.read(steps.normalise(utf8Text));
-  if (!doc) return std::unexpected(doc.error());
-  std::vector<std::string> texts;
-  for (const std::string* text : steps.eligibleTexts(*doc)) texts.push_back(*text);
-  return texts;
+  auto texts = xmlTextList(steps, utf8Text);
+  if (!texts) return std::unexpected(texts.error());
+  return texts->toVector();
 }
 
 // The decoded document with the values put into its eligible texts in order

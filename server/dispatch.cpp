@@ -15,7 +15,7 @@
 namespace server {
 namespace {
 
-// A reader that gives its texts apart, as one list.
+// A keep form reader that gives its texts apart, as one list.
 template <auto read>
 base::Result<base::TextList> listed(std::string_view text) {
   auto texts = read(text);
@@ -24,13 +24,13 @@ base::Result<base::TextList> listed(std::string_view text) {
 }
 
 constexpr std::array kKinds = {
-    DocumentKind{"app", listed<documents::premiereDocumentTexts>, documents::savePremiereData,
+    DocumentKind{"app", documents::premiereTextList, documents::savePremiereData,
                  "%s_checked.xml", listed<documents::keepPremiereTexts>, documents::keepPremiere,
                  documents::premiereCues},
-    DocumentKind{"fcp", listed<documents::finalcutDocumentTexts>, documents::saveFinalcutData,
+    DocumentKind{"fcp", documents::finalcutTextList, documents::saveFinalcutData,
                  "%s_checked.fcpxml", listed<documents::keepFinalcutTexts>, documents::keepFinalcut,
                  documents::finalcutCues},
-    DocumentKind{"smi", listed<documents::smiEligibleTexts>, documents::saveSmiSUBData, "%s_checked.smi",
+    DocumentKind{"smi", documents::smiTextList, documents::saveSmiSUBData, "%s_checked.smi",
                  listed<documents::keepSmiTexts>, documents::keepSmi, documents::smiCues},
     DocumentKind{"srt", documents::srtTextList, documents::saveSrtSUBData, "%s_checked.srt",
                  documents::keepSrtTextList, documents::keepSrt, documents::srtCues},
