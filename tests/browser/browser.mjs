@@ -97,8 +97,21 @@ export async function openWorkPage(browser, url, { clock = false } = {}) {
   await page.goto(url + '/');
   await page.waitForFunction(() => document.getElementById('title-ver').textContent.endsWith('v1.6'));
   // From here on the page's timers fire only when the test runs the clock.
-  if (clock) await page.clock.pauseAt(await page.evaluate(() => Date.now() + 100));
+  if (clock) await pauseSoon(page);
   return { page, dialogs, errors, violations, requests };
+}
+
+// Pauses the page's clock a moment from now. On a loaded machine the moment
+// may pass before the pause is set; then a later one is taken.
+async function pauseSoon(page) {
+  for (let margin = 100; ; margin *= 4) {
+    try {
+      await page.clock.pauseAt(await page.evaluate((m) => Date.now() + m, margin));
+      return;
+    } catch (e) {
+      if (!/to the past/.test(e.message) || margin > 60_000) throw e;
+    }
+  }
 }
 
 const workTypeLabels = { app: '프리미어 XML', fcp: '파이널컷 XML', smi: 'SMI 자막', srt: 'SRT 자막' };
