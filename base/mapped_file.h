@@ -1,10 +1,9 @@
-// A whole file's bytes for reading, mapped where the system allows: the pages
-// come from the system's file cache instead of being copied into fresh
-// memory. Windows reads the file into memory instead.
-//
-// The bytes stay valid while the object lives. A file replaced by a rename
-// meanwhile keeps its old bytes; the work folder's files are only ever
-// replaced that way, never rewritten in place.
+// A whole file's bytes for reading, mapped into memory where the system
+// allows it, so that a large upload is neither copied nor faulted in page by
+// page; read into memory where it does not. The bytes stay valid while the
+// object lives. REQUIRES: nobody rewrites the file meanwhile (uploads are
+// replaced by rename, never rewritten in place).
+// Errors as readFileData's (file_io.h).
 #pragma once
 
 #include <string>
@@ -16,24 +15,20 @@ namespace base {
 
 class MappedFile {
  public:
-  MappedFile() = default;
-  MappedFile(MappedFile&& other) noexcept;
-  MappedFile& operator=(MappedFile&& other) noexcept;
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  ~MappedFile();
-
-  // The file at path, through links. Errors as readFile's (file_io.h).
   [[nodiscard]] static Result<MappedFile> open(const std::string& path);
 
-  std::string_view bytes() const { return {data_, size_}; }
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+  ~MappedFile();
+
+  std::string_view bytes() const { return map_ != nullptr ? std::string_view(map_, size_) : read_; }
 
  private:
-  void release();
-  const char* data_ = nullptr;
+  MappedFile() = default;
+
+  const char* map_ = nullptr;
   size_t size_ = 0;
-  bool mapped_ = false;
-  std::string read_;  // the bytes when they are not mapped
+  std::string read_;  // where nothing is mapped
 };
 
 }  // namespace base

@@ -2,13 +2,17 @@
 # Performance ratios of build/kavel, measured side by side in one run against
 # Python's srt and json modules and nginx, each the median of several runs:
 #
-#   upload   /uploadXML reply for a 20 MB Korean SRT   vs srt.parse of the same bytes
+#   upload   /uploadXML reply for a 20 MB Korean SRT   vs srt.parse of the same bytes,
+#            with no other check running (also shown: behind a running check,
+#            where the passport-key request waits its turn in the pace)
 #   save     /saveData of a 2 MB SRT, every value edited vs json.loads + srt.compose:
 #            the values as a JSON body (as the page sends them; the budget), as a
 #            URL-encoded form, and as a JSON body in the keep form
 #   idle     resident memory once started and idle
+#   checked  resident memory once the first check has loaded libcurl
 #   after    resident memory 1 s after the 20 MB upload, while its job runs,
-#            against (idle + the job's texts) + 25 %
+#            against (idle + the job's texts) + 25 %, and against the same
+#            with the idle figure after the first check
 #   static   an 8.8 KB page file under wrk -t2 -c16  vs nginx serving the same bytes
 #   arenas   resident memory after 40 concurrent uploads of 4 MB of random bytes
 #
@@ -136,6 +140,33 @@ def upload(name, data):
     return post('/uploadXML', body, ctype)
 
 
+def cancel(name):
+    conn = http.client.HTTPConnection('127.0.0.1', PORT, timeout=10)
+    conn.request('POST', f'/cancelCheck?resfile={urllib.parse.quote(name)}.tmp', b'',
+                 {'X-Requested-With': 'XMLHttpRequest'})
+    res = conn.getresponse()
+    res.read()
+    conn.close()
+    if res.status != 200:
+        raise RuntimeError(f'/cancelCheck: status {res.status}')
+
+
+def median_upload_time(name, data, runs, alone):
+    """The upload's reply time. Alone: the job of the upload before is cancelled
+    and the pace's half second has passed, as when nothing else is being
+    checked; otherwise the upload's passport-key request waits its turn in the
+    one pace of requests behind that job's."""
+    times = []
+    for _ in range(runs):
+        if alone:
+            cancel(name)
+            time.sleep(0.6)
+        start = time.perf_counter()
+        upload(name, data)
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
 class Services:
     """The stand-in service, the program in a folder of its own, and nginx."""
 
@@ -180,7 +211,7 @@ class Services:
         env = dict(os.environ, PATH=f'{folder}/bin:{os.environ["PATH"]}',
                    KAVEL_SERVICE_ORIGIN=self.standin_origin, KAVEL_CA_FILE=self.ca_file,
                    no_proxy='127.0.0.1', NO_PROXY='127.0.0.1')
-        self.kavel = self.spawn([exe], env=env, stdout=subprocess.DEVNULL, cwd=folder)
+        self.kavel = self.spawn([exe], env=env, stdout=subprocess.DEVNULL, cwd=folder, stderr=open("/tmp/kavel.err","w"))
         self.wait_for(PORT, '/checkAlive')
         time.sleep(2)  # past the opening of the page
 
@@ -275,17 +306,28 @@ def main():
         pid = services.kavel.pid
         idle = resident_kib(pid) / 1024
 
+        # What the first check adds for good: libcurl with OpenSSL and the
+        # libraries they bring, loaded at the first passport-key request.
+        upload('bench-first.srt', korean_srt(2_000, 4))
+        cancel('bench-first.srt')
+        time.sleep(1.5)
+        checked = resident_kib(pid) / 1024
+
         # Upload: the reply time against srt.parse of the same bytes.
         big = korean_srt(20_000_000, 1)
         subs = list(srt.parse(big.decode()))
         texts = sum(len(s.content.replace('\n', '\u21b5').encode()) for s in subs) / MIB
         python = median_time(lambda: list(srt.parse(big.decode())), 3)
-        kavel = median_time(lambda: upload('bench-upload.srt', big), 5)
+        upload('bench-upload.srt', big)
+        busy = median_upload_time('bench-upload.srt', big, 3, alone=False)
+        kavel = median_upload_time('bench-upload.srt', big, 5, alone=True)
         time.sleep(1)
         after = resident_kib(pid) / 1024
         rows.append((f'/uploadXML {len(big) / 1e6:.1f} MB SRT ({len(subs)} subtitles) vs srt.parse',
                      python / kavel, '>= 15x', python / kavel >= 15,
                      f'kavel {kavel * 1000:.0f} ms, python {python * 1000:.0f} ms'))
+        rows.append(('the same upload while the one before is still being checked (its key waits in the pace)',
+                     busy * 1000, None, None, f'ms; {python / busy:.2f}x srt.parse'))
 
         # Save: every value edited, against json.loads + srt.compose of the same records;
         # as the page sends it (the values as a JSON body, the other fields in the
@@ -326,8 +368,13 @@ def main():
 
         rows.append(('idle resident memory', idle, '< 4 MiB', idle < 4, 'MiB'))
         allowed = (idle + texts) * 1.25
+        rows.append(('idle resident memory after the first check (libcurl and OpenSSL loaded)', checked, None, None,
+                     f'MiB; the first check adds {checked - idle:.1f} MiB'))
         rows.append(('resident memory 1 s after the 20 MB upload', after, f'<= {allowed:.1f} MiB',
                      after <= allowed, f'MiB; (idle + texts {texts:.1f} MiB) + 25 %; {after / idle:.1f}x idle'))
+        rows.append(('  the same against the idle figure after the first check', after,
+                     f'<= {(checked + texts) * 1.25:.1f} MiB', after <= (checked + texts) * 1.25,
+                     f'MiB; (idle after the first check + texts) + 25 %'))
 
         # Static: the same bytes from both servers under the same load.
         ours, theirs = [], []

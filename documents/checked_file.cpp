@@ -1,5 +1,7 @@
 #include "documents/checked_file.h"
 
+#include <optional>
+
 #include "base/file_io.h"
 #include "base/mapped_file.h"
 #include "documents/decode.h"
@@ -12,7 +14,7 @@ namespace {
 // The stored upload as UTF-8 text: the file's own bytes, mapped, when it is
 // UTF-8 already, else its decoded copy.
 struct StoredText {
-  base::MappedFile file;
+  std::optional<base::MappedFile> file;
   std::string decoded;
   std::string_view text;
   bool needsMark = false;
@@ -23,7 +25,7 @@ base::Result<void> readStoredText(const std::string& workDir, const std::string&
   auto file = base::MappedFile::open(base::workPath(workDir, uploadName));
   if (!file) return std::unexpected(file.error());
   stored.file = std::move(*file);
-  stored.text = stored.file.bytes();
+  stored.text = stored.file->bytes();
   if (stored.text.size() < 2) return base::fail(base::ErrorCode::kInvalidInput, "empty file");
   const UploadEncoding encoding = detectUploadEncoding(stored.text);
   if (encoding != UploadEncoding::kUtf8 && encoding != UploadEncoding::kUtf8WithMark) {
