@@ -5,9 +5,7 @@
 #   upload   /uploadXML reply for a 20 MB Korean SRT   vs srt.parse of the same bytes,
 #            with no other check running (also shown: behind a running check,
 #            where the passport-key request waits its turn in the pace)
-#   save     /saveData of a 2 MB SRT, every value edited vs json.loads + srt.compose:
-#            the values as a JSON body (as the page sends them; the budget), as a
-#            URL-encoded form, and as a JSON body in the keep form
+#   save     /saveData of a 2 MB SRT, every value edited vs json.loads + srt.compose
 #   idle     resident memory once started and idle
 #   checked  resident memory once the first check has loaded libcurl
 #   after    resident memory 1 s after the 20 MB upload, while its job runs,
