@@ -18,7 +18,7 @@
 
 namespace {
 
-using Apply = base::Result<std::string> (*)(std::string_view, std::vector<std::string>);
+using Apply = base::Result<std::string> (*)(std::string_view, const std::vector<std::string_view>&);
 using Texts = base::Result<std::vector<std::string>> (*)(std::string_view);
 
 struct Kind {
@@ -78,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     values.push_back(base::replaceInvalidUtf8(in.ConsumeRandomLengthString(256)));
 
   auto texts = kind.texts(document);
-  auto out = kind.apply(document, values);
+  auto out = kind.apply(document, std::vector<std::string_view>(values.begin(), values.end()));
   if (!texts) return 0;
   if (!out || !base::isValidUtf8(*out)) std::abort();
   auto untouched = kind.apply(document, {});
-  auto same = kind.apply(document, *texts);
+  auto same = kind.apply(document, std::vector<std::string_view>(texts->begin(), texts->end()));
   if (!untouched || !same || (kind.ownTextsKeep && *same != *untouched)) std::abort();
   if (!ownDocument && std::ranges::all_of(values, plain)) {
     auto again = kind.texts(*out);

@@ -327,29 +327,42 @@ def main():
         rows.append(('the same upload while the one before is still being checked (its key waits in the pace)',
                      busy * 1000, None, None, f'ms; {python / busy:.2f}x srt.parse'))
 
-        # Save: every value edited, against json.loads + srt.compose of the same records.
+        # Save: every value edited, against json.loads + srt.compose of the same records;
+        # as the page sends it (the values as a JSON body, the other fields in the
+        # query), as the form of old and in the keep form.
         small = korean_srt(2_000_000, 2)
         small_subs = list(srt.parse(small.decode()))
         upload('bench-save.srt', small)
         values = [s.content.replace('\n', '\u21b5') + ' 고침' for s in small_subs]
         save_json = json.dumps([{'idx': i, 'value': v} for i, v in enumerate(values)], ensure_ascii=False)
         form = urllib.parse.urlencode({'fname': 'bench-save.srt', 'saveData': save_json, 'workType': 'srt'})
+        json_body = save_json.encode()
 
         def python_save():
             records = json.loads(save_json)
             srt.compose([srt.Subtitle(s.index, s.start, s.end, r['value'])
                          for s, r in zip(small_subs, records)])
 
-        def kavel_save():
-            reply = post('/saveData', form, 'application/x-www-form-urlencoded')
-            if b'"OK"' not in reply:
-                raise RuntimeError(f'/saveData: {reply!r}')
+        def kavel_save(path, body, content_type):
+            def run():
+                reply = post(path, body, content_type)
+                if b'"OK"' not in reply:
+                    raise RuntimeError(f'/saveData: {reply!r}')
+            return run
 
+        saves = [
+            ('as a JSON body', '>= 5x',
+             kavel_save('/saveData?fname=bench-save.srt&workType=srt&keep=0', json_body, 'application/json')),
+            ('as a form', None, kavel_save('/saveData', form, 'application/x-www-form-urlencoded')),
+            ('as a JSON body, keep form', None,
+             kavel_save('/saveData?fname=bench-save.srt&workType=srt&keep=1', json_body, 'application/json')),
+        ]
         python = median_time(python_save, 5)
-        kavel = median_time(kavel_save, 5)
-        rows.append((f'/saveData {len(small) / 1e6:.1f} MB SRT, every value edited, vs json + srt.compose',
-                     python / kavel, '>= 5x', python / kavel >= 5,
-                     f'kavel {kavel * 1000:.0f} ms, python {python * 1000:.0f} ms'))
+        for how, budget, save in saves:
+            kavel = median_time(save, 7)
+            rows.append((f'/saveData {len(small) / 1e6:.1f} MB SRT {how}, every value edited, vs json + srt.compose',
+                         python / kavel, budget, budget is not None and python / kavel >= 5,
+                         f'kavel {kavel * 1000:.0f} ms, python {python * 1000:.0f} ms'))
 
         rows.append(('idle resident memory', idle, '< 4 MiB', idle < 4, 'MiB'))
         allowed = (idle + texts) * 1.25
@@ -396,7 +409,7 @@ def main():
         services.stop()
 
     for name, value, budget, holds, note in rows:
-        ratio = budget is not None and budget.endswith('x')
+        ratio = name.startswith('/') or (budget is not None and budget.endswith('x'))
         line = f'{name}: {value:.3f}x ({note})' if ratio else f'{name}: {value:.1f} {note}'
         if budget is not None:
             line += f'; budget {budget}: {"holds" if holds else "MISSED"}'

@@ -1,18 +1,49 @@
 #include "documents/checked_file.h"
 
+#include <optional>
+
 #include "base/file_io.h"
+#include "base/mapped_file.h"
 #include "documents/decode.h"
 #include "documents/save_json.h"
 
 namespace documents {
 
+namespace {
+
+// The stored upload as UTF-8 text: the file's own bytes, mapped, when it is
+// UTF-8 already, else its decoded copy.
+struct StoredText {
+  std::optional<base::MappedFile> file;
+  std::string decoded;
+  std::string_view text;
+  bool needsMark = false;
+};
+
+base::Result<void> readStoredText(const std::string& workDir, const std::string& uploadName,
+                                  StoredText& stored) {
+  auto file = base::MappedFile::open(base::workPath(workDir, uploadName));
+  if (!file) return std::unexpected(file.error());
+  stored.file = std::move(*file);
+  stored.text = stored.file->bytes();
+  if (stored.text.size() < 2) return base::fail(base::ErrorCode::kInvalidInput, "empty file");
+  const UploadEncoding encoding = detectUploadEncoding(stored.text);
+  if (encoding != UploadEncoding::kUtf8 && encoding != UploadEncoding::kUtf8WithMark) {
+    stored.decoded = std::move(decodeUpload(stored.text)->text);
+    stored.text = stored.decoded;
+  }
+  // A UTF-16 upload's mark is decoded into the text already.
+  stored.needsMark = encoding == UploadEncoding::kEucKr;
+  return {};
+}
+
+}  // namespace
+
 base::Result<StoredUpload> readStoredUpload(const std::string& workDir,
                                             const std::string& uploadName) {
-  auto decoded = decodeUploadFile(base::workPath(workDir, uploadName));
-  if (!decoded) return std::unexpected(decoded.error());
-  // A UTF-16 upload's mark is decoded into the text already.
-  bool needsMark = decoded->encoding == UploadEncoding::kEucKr;
-  return StoredUpload{std::move(decoded->text), needsMark};
+  StoredText stored;
+  if (auto read = readStoredText(workDir, uploadName, stored); !read) return std::unexpected(read.error());
+  return StoredUpload{std::string(stored.text), stored.needsMark};
 }
 
 base::Result<void> writeCheckedFile(const std::string& workDir, const std::string& outputName,
@@ -29,13 +60,19 @@ base::Result<void> writeCheckedFile(const std::string& workDir, const std::strin
 base::Result<void> saveCheckedFile(const std::string& workDir, std::string_view saveJson,
                                    const std::string& uploadName, const std::string& outputName,
                                    ApplyValues apply, bool markEucKr) {
-  auto values = parseSaveJson(saveJson);
+  auto values = readSaveValues(saveJson, false);
   if (!values) return std::unexpected(values.error());
-  auto upload = readStoredUpload(workDir, uploadName);
-  if (!upload) return std::unexpected(upload.error());
-  auto content = apply(upload->text, std::move(*values));
+  return saveCheckedFile(workDir, *values, uploadName, outputName, apply, markEucKr);
+}
+
+base::Result<void> saveCheckedFile(const std::string& workDir, const SaveValues& values,
+                                   const std::string& uploadName, const std::string& outputName,
+                                   ApplyValues apply, bool markEucKr) {
+  StoredText upload;
+  if (auto read = readStoredText(workDir, uploadName, upload); !read) return std::unexpected(read.error());
+  auto content = apply(upload.text, values.values());
   if (!content) return std::unexpected(content.error());
-  return writeCheckedFile(workDir, outputName, *content, markEucKr && upload->needsMark);
+  return writeCheckedFile(workDir, outputName, *content, markEucKr && upload.needsMark);
 }
 
 }  // namespace documents

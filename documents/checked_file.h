@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "documents/save_json.h"
 
 namespace documents {
 
@@ -39,13 +40,19 @@ struct StoredUpload {
 // A document kind's pure step: the decoded document with the edited values
 // put into its eligible texts, as the checked file's content.
 using ApplyValues = base::Result<std::string> (*)(std::string_view utf8Text,
-                                                  std::vector<std::string> values);
+                                                  const std::vector<std::string_view>& values);
 
 // The saver of every kind: parses saveJson (save_json.h), reads the stored
 // upload, applies the values and writes the checked file, with the mark when
 // markEucKr and the upload was EUC-KR. On any error nothing is written.
 [[nodiscard]] base::Result<void> saveCheckedFile(const std::string& workDir,
                                                  std::string_view saveJson,
+                                                 const std::string& uploadName,
+                                                 const std::string& outputName,
+                                                 ApplyValues apply, bool markEucKr);
+// The same with the values already read.
+[[nodiscard]] base::Result<void> saveCheckedFile(const std::string& workDir,
+                                                 const SaveValues& values,
                                                  const std::string& uploadName,
                                                  const std::string& outputName,
                                                  ApplyValues apply, bool markEucKr);

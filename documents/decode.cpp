@@ -14,8 +14,8 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool isLeadSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isTrailSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+}  // namespace
 
-// The encoding the rules of decode.h choose. REQUIRES: bytes.size() >= 2.
 UploadEncoding detectUploadEncoding(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return UploadEncoding::kUtf8WithMark;
   if (bytes.starts_with("\xFE\xFF")) return UploadEncoding::kUtf16Be;
@@ -23,8 +23,6 @@ UploadEncoding detectUploadEncoding(std::string_view bytes) {
   if (base::isValidUtf8(bytes)) return UploadEncoding::kUtf8;
   return UploadEncoding::kEucKr;
 }
-
-}  // namespace
 
 std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
   std::string out;

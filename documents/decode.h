@@ -28,6 +28,9 @@ struct DecodedUpload {
   UploadEncoding encoding;
 };
 
+// The encoding the rules above choose. REQUIRES: bytes.size() >= 2.
+UploadEncoding detectUploadEncoding(std::string_view bytes);
+
 // The decoded text with the encoding it came from; nothing for fewer than
 // 2 bytes (an input that decodes to no characters still has a result).
 std::optional<DecodedUpload> decodeUpload(std::string_view bytes);

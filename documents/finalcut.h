@@ -51,6 +51,6 @@ std::vector<std::string*> finalcutEligibleTexts(finalcutXMLObj& doc);
 // (fewer values leave the rest as they were, surplus ones are ignored), as
 // the checked file's content. Errors: those of reading and post-processing.
 [[nodiscard]] base::Result<std::string> applyFinalcutValues(std::string_view utf8Text,
-                                                            std::vector<std::string> values);
+                                                            const std::vector<std::string_view>& values);
 
 }  // namespace documents

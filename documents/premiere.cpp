@@ -72,8 +72,8 @@ base::Result<std::vector<std::string>> premiereDocumentTexts(std::string_view ut
 base::Result<base::TextList> premiereTextList(std::string_view utf8Text) { return xmlTextList(kSteps, utf8Text); }
 
 base::Result<std::string> applyPremiereValues(std::string_view utf8Text,
-                                              std::vector<std::string> values) {
-  return applyXmlValues(kSteps, utf8Text, std::move(values));
+                                              const std::vector<std::string_view>& values) {
+  return applyXmlValues(kSteps, utf8Text, values);
 }
 
 }  // namespace documents

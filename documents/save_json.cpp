@@ -61,16 +61,30 @@ simdjson::error_code walk(od::value value) {
   return simdjson::TAPE_ERROR;
 }
 
+// A string value without escapes is a view of the text itself; the others
+// are unescaped into the parser's buffer.
+simdjson::error_code readString(od::value field, std::string_view& out) {
+  const std::string_view token = field.raw_json_token();
+  if (token.starts_with('"') && token.find('\\') == std::string_view::npos) {
+    od::raw_json_string raw;
+    if (auto error = field.get_raw_json_string().get(raw)) return error;
+    // The token runs to the next one: the closing quote, then blanks.
+    out = token.substr(1, token.rfind('"') - 1);
+    return simdjson::SUCCESS;
+  }
+  return field.get_string().get(out);
+}
+
 // One record's value: "" for null, a record without "value" or with a null
 // one; the last non-null "value" wins.
-base::Result<std::string> readRecord(od::value record) {
+base::Result<std::string_view> readRecord(od::value record) {
   od::json_type type;
   if (auto error = record.type().get(type)) return std::unexpected(jsonError(error));
   if (type == od::json_type::null) {
     bool null = false;
     if (auto error = record.is_null().get(null)) return std::unexpected(jsonError(error));
     if (!null) return std::unexpected(jsonError(simdjson::N_ATOM_ERROR));
-    return std::string();
+    return std::string_view();
   }
   if (type != od::json_type::object) return std::unexpected(notAList("a record is not an object"));
   od::object object;
@@ -87,41 +101,65 @@ base::Result<std::string> readRecord(od::value record) {
       int64_t idx;
       if (field.get_int64().get(idx)) return std::unexpected(notAList("idx is not an integer"));
     } else if (base::equalsIgnoreCase(key, "value")) {
-      if (field.get_string().get(value)) return std::unexpected(notAList("value is not a string"));
+      if (readString(field, value)) return std::unexpected(notAList("value is not a string"));
     } else if (auto error = walk(field)) {
       return std::unexpected(jsonError(error));
     }
   }
-  return std::string(value);
+  return value;
 }
 
 }  // namespace
 
-base::Result<std::vector<std::string>> parseSaveJson(std::string_view saveJson) {
-  std::string repaired;
-  if (!base::isValidUtf8(saveJson)) {
-    repaired = base::replaceInvalidUtf8(saveJson);
-    saveJson = repaired;
-  }
-  const simdjson::padded_string text(saveJson);
+struct SaveValues::Reader {
   od::parser parser;
+  simdjson::padded_string copy;  // when the text could not be read in place
+};
+
+SaveValues::SaveValues() = default;
+SaveValues::SaveValues(SaveValues&&) noexcept = default;
+SaveValues& SaveValues::operator=(SaveValues&&) noexcept = default;
+SaveValues::~SaveValues() = default;
+
+base::Result<SaveValues> readSaveValues(std::string_view saveJson, bool roomAfter) {
+  static_assert(kSaveJsonRoom >= simdjson::SIMDJSON_PADDING);
+  SaveValues read;
+  read.reader_ = std::make_unique<SaveValues::Reader>();
+  SaveValues::Reader& reader = *read.reader_;
+  simdjson::padded_string_view text(saveJson.data(), saveJson.size(), saveJson.size() + kSaveJsonRoom);
+  if (!base::isValidUtf8(saveJson)) {
+    reader.copy = simdjson::padded_string(base::replaceInvalidUtf8(saveJson));
+    text = reader.copy;
+  } else if (!roomAfter) {
+    reader.copy = simdjson::padded_string(saveJson);
+    text = reader.copy;
+  }
   od::document doc;
-  if (auto error = parser.iterate(text).get(doc)) return std::unexpected(jsonError(error));
+  if (auto error = reader.parser.iterate(text).get(doc)) return std::unexpected(jsonError(error));
   od::array records;
   if (doc.get_array().get(records)) return std::unexpected(notAList("not a list"));
-  std::vector<std::string> values;
   for (auto item : records) {
     od::value record;
     if (auto error = item.get(record)) return std::unexpected(jsonError(error));
     auto value = readRecord(record);
     if (!value) return std::unexpected(value.error());
-    values.push_back(std::move(*value));
+    read.values_.push_back(*value);
   }
   // On Demand stops at the list's end; anything after it is a fault.
   if (doc.current_location().error() != simdjson::OUT_OF_BOUNDS) {
     return std::unexpected(notAList("text after the list"));
   }
-  return values;
+  return read;
+}
+
+base::Result<SaveValues> readSaveValues(const std::string& saveJson) {
+  return readSaveValues(saveJson, saveJson.capacity() - saveJson.size() >= kSaveJsonRoom);
+}
+
+base::Result<std::vector<std::string>> parseSaveJson(std::string_view saveJson) {
+  auto read = readSaveValues(saveJson, false);
+  if (!read) return std::unexpected(read.error());
+  return std::vector<std::string>(read->values().begin(), read->values().end());
 }
 
 }  // namespace documents

@@ -43,5 +43,33 @@ TEST(SaveJsonTest, RefusesWhatIsNoSuchList) {
   }
 }
 
+// The server's way: a text with room after it is read where it lies, its
+// unescaped values are views of it, and the values are those of the copy.
+TEST(SaveJsonTest, ReadsATextWithRoomInPlace) {
+  std::string json = R"([{"idx":0,"value":"안녕↵하세요"} , {"value":"a\"b"},{"value":""},null])";
+  json.reserve(json.size() + kSaveJsonRoom);
+  const auto inside = [&](std::string_view value) {
+    return value.data() >= json.data() && value.data() + value.size() <= json.data() + json.size();
+  };
+  auto read = readSaveValues(json);
+  ASSERT_TRUE(read.has_value()) << read.error().message;
+  EXPECT_EQ(read->values(), (std::vector<std::string_view>{"안녕↵하세요", "a\"b", "", ""}));
+  EXPECT_TRUE(inside(read->values()[0]));
+  EXPECT_FALSE(inside(read->values()[1]));
+  auto copied = readSaveValues(std::string_view(json), false);
+  ASSERT_TRUE(copied.has_value());
+  EXPECT_EQ(copied->values(), read->values());
+  EXPECT_FALSE(inside(copied->values()[0]));
+
+  std::string invalid = "[{\"value\":\"a\xFF\"}]";
+  invalid.reserve(invalid.size() + kSaveJsonRoom);
+  auto repaired = readSaveValues(invalid);
+  ASSERT_TRUE(repaired.has_value());
+  EXPECT_EQ(repaired->values(), (std::vector<std::string_view>{"a\xEF\xBF\xBD"}));
+  std::string bad = R"([{"value":1}])";
+  bad.reserve(bad.size() + kSaveJsonRoom);
+  EXPECT_EQ(readSaveValues(bad).error().code, base::ErrorCode::kInvalidInput);
+}
+
 }  // namespace
 }  // namespace documents

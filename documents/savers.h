@@ -16,6 +16,7 @@
 
 #include "base/error.h"
 #include "documents/keep_form.h"
+#include "documents/save_json.h"
 
 namespace documents {
 
@@ -34,6 +35,20 @@ namespace documents {
                                                   const std::string& uploadName,
                                                   const std::string& outputName);
 
+// The four savers with the values already read (save_json.h).
+[[nodiscard]] base::Result<void> saveSrtSUBData(const std::string& workDir, const SaveValues& values,
+                                                const std::string& uploadName,
+                                                const std::string& outputName);
+[[nodiscard]] base::Result<void> saveSmiSUBData(const std::string& workDir, const SaveValues& values,
+                                                const std::string& uploadName,
+                                                const std::string& outputName);
+[[nodiscard]] base::Result<void> savePremiereData(const std::string& workDir, const SaveValues& values,
+                                                  const std::string& uploadName,
+                                                  const std::string& outputName);
+[[nodiscard]] base::Result<void> saveFinalcutData(const std::string& workDir, const SaveValues& values,
+                                                  const std::string& uploadName,
+                                                  const std::string& outputName);
+
 // A kind's keep step, such as keepSrt.
 using KeepApply = base::Result<KeptCopy> (*)(std::string_view upload, const KeepValues& values);
 
@@ -41,6 +56,9 @@ using KeepApply = base::Result<KeptCopy> (*)(std::string_view upload, const Keep
 // applies keep and writes "<workDir>/<outputName>". Its value: whether the
 // copy had to change its encoding to UTF-8.
 [[nodiscard]] base::Result<bool> saveKeptCopy(const std::string& workDir, std::string_view saveJson,
+                                              const std::string& uploadName,
+                                              const std::string& outputName, KeepApply keep);
+[[nodiscard]] base::Result<bool> saveKeptCopy(const std::string& workDir, const SaveValues& values,
                                               const std::string& uploadName,
                                               const std::string& outputName, KeepApply keep);
 

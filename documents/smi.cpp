@@ -129,13 +129,13 @@ base::Result<std::vector<std::string>> smiEligibleTexts(std::string_view utf8Tex
 }
 
 base::Result<std::string> applySmiValues(std::string_view utf8Text,
-                                         std::vector<std::string> values) {
+                                         const std::vector<std::string_view>& values) {
   auto doc = newSMIParser(utf8Text);
   if (!doc) return std::unexpected(doc.error());
   size_t i = 0;
   for (auto& s : doc->subs) {
     if (!s.eligible()) continue;
-    if (i < values.size()) s.setText(std::move(values[i]));
+    if (i < values.size()) s.setText(std::string(values[i]));
     ++i;
   }
   return doc->getResult();

@@ -83,6 +83,6 @@ struct smiParser {
 // are not eligible stay unchanged), written out. Errors: those of
 // newSMIParser.
 [[nodiscard]] base::Result<std::string> applySmiValues(std::string_view utf8Text,
-                                                       std::vector<std::string> values);
+                                                       const std::vector<std::string_view>& values);
 
 }  // namespace documents

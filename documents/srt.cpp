@@ -157,7 +157,7 @@ base::Result<std::vector<std::string>> srtEligibleTexts(std::string_view utf8Tex
 // As newSRTParser then getResult with the values in place of the texts,
 // without reading the texts that the values replace.
 base::Result<std::string> applySrtValues(std::string_view utf8Text,
-                                         std::vector<std::string> values) {
+                                         const std::vector<std::string_view>& values) {
   ScannedLines scanned;
   auto entries = scanSRTEntries(utf8Text, scanned);
   if (!entries) return std::unexpected(entries.error());

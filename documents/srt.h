@@ -68,6 +68,6 @@ struct srtParser {
 // value keep their text, surplus values are ignored), written out.
 // Errors: those of newSRTParser.
 [[nodiscard]] base::Result<std::string> applySrtValues(std::string_view utf8Text,
-                                                       std::vector<std::string> values);
+                                                       const std::vector<std::string_view>& values);
 
 }  // namespace documents

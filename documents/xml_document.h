@@ -86,12 +86,12 @@ base::Result<std::vector<std::string>> xmlEligibleTexts(const XmlDocumentSteps<D
 template <class Doc>
 base::Result<std::string> applyXmlValues(const XmlDocumentSteps<Doc>& steps,
                                          std::string_view utf8Text,
-                                         std::vector<std::string> values) {
+                                         const std::vector<std::string_view>& values) {
   auto doc = steps.read(steps.normalise(utf8Text));
   if (!doc) return std::unexpected(doc.error());
   std::vector<std::string*> texts = steps.eligibleTexts(*doc);
   for (size_t i = 0; i < texts.size() && i < values.size(); ++i) {
-    *texts[i] = std::move(values[i]);
+    *texts[i] = values[i];
   }
   return steps.postProcess(steps.write(*doc));
 }

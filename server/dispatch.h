@@ -25,7 +25,8 @@ namespace server {
 using EligibleTexts = base::Result<base::TextList> (*)(std::string_view utf8Text);
 // Puts the edited values into a copy of the stored upload
 // "<workDir>/<uploadName>" and writes "<workDir>/<outputName>".
-using Saver = base::Result<void> (*)(const std::string& workDir, std::string_view saveJson,
+using Saver = base::Result<void> (*)(const std::string& workDir,
+                                     const documents::SaveValues& values,
                                      const std::string& uploadName,
                                      const std::string& outputName);
 // The keep form's steps on the uploaded bytes themselves (keep_form.h).

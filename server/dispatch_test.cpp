@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "server/form.h"
 #include "server/test_server.h"
 #include "speller/portal_checker.h"
 
@@ -108,6 +109,81 @@ TEST(DispatchTest, SaveKeepsOnlyTheLastPathElementOfTheName) {
   EXPECT_EQ(missing->body, R"({"result":"ERR"})");
   auto badName = c.Post("/saveData", "fname=..&workType=srt&saveData=%5B%5D", "application/x-www-form-urlencoded");
   EXPECT_EQ(badName->body, R"({"result":"ERR"})");
+}
+
+// The page posts the edited values as a JSON body, the other fields in the
+// query; the form with the field "saveData" stays. Both give the same reply
+// and the same file, byte for byte, in both forms of the save.
+TEST(SaveDataTest, AJsonBodySavesAsTheFormDoes) {
+  TestServer s;
+  const std::string upload = "1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>옛</i> 말\r\n\r\n"
+                             "2\r\n00:00:03,000 --> 00:00:04,000\r\n둘\r\n셋\r\n\r\n";
+  std::ofstream(s.work() / "m.srt", std::ios::binary) << upload;
+  auto c = s.client();
+  const auto checked = [&] {
+    std::ifstream in(s.work() / "m_checked.srt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto urlEncoded = [](const std::string& text) {
+    std::string out;
+    for (unsigned char ch : text) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += {'%', kHex[ch >> 4], kHex[ch & 15]};
+    }
+    return out;
+  };
+  const std::string json = R"([{"idx":0,"value":"새 \"말\"\u0021"},{"idx":1,"value":"둘↵넷"}])";
+  for (const std::string keep : {"", "&keep=1"}) {
+    SCOPED_TRACE(keep);
+    std::filesystem::remove(s.work() / "m_checked.srt");
+    auto form = c.Post("/saveData", "fname=m.srt&workType=srt" + keep + "&saveData=" + urlEncoded(json),
+                       "application/x-www-form-urlencoded");
+    ASSERT_TRUE(form);
+    const std::string fromForm = checked();
+    EXPECT_NE(fromForm, upload);
+    std::filesystem::remove(s.work() / "m_checked.srt");
+    for (const char* type : {"application/json", "Application/JSON; charset=UTF-8"}) {
+      auto body = c.Post("/saveData?fname=m.srt&workType=srt" + keep, json, type);
+      ASSERT_TRUE(body);
+      EXPECT_EQ(body->body, form->body);
+      EXPECT_EQ(body->get_header_value("Content-Type"), form->get_header_value("Content-Type"));
+      EXPECT_EQ(checked(), fromForm);
+    }
+  }
+  EXPECT_EQ(checked(), "1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>새</i> \"말\"!\r\n\r\n"
+                       "2\r\n00:00:03,000 --> 00:00:04,000\r\n둘\r\n넷\r\n\r\n");
+}
+
+// A JSON body that is no save list, one of another type and one over the
+// field limit get the reply of a bad "saveData" field, and nothing is written.
+TEST(SaveDataTest, ABadJsonBodyGetsTheBadSaveDataReply) {
+  TestServer s;
+  std::ofstream(s.work() / "m.srt", std::ios::binary) << "1\n00:00:01,000 --> 00:00:02,000\nold\n";
+  auto c = s.client();
+  auto badForm = c.Post("/saveData", "fname=m.srt&workType=srt&saveData=%5B%7B", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(badForm);
+  EXPECT_EQ(badForm->body, R"({"result":"ERR"})");
+  const std::string overCap = "[{\"value\":\"" + std::string(kMaxFields, 'a') + "\"}]";
+  struct Case {
+    std::string body, type;
+  } cases[] = {
+      {"[{", "application/json"},
+      {"{\"value\":\"a\"}", "application/json"},
+      {"", "application/json"},
+      {R"([{"value":"new"}])", "text/plain"},
+      {R"([{"value":"new"}])", "application/jsonx"},
+      {overCap, "application/json"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.body.substr(0, 20) + " " + k.type);
+    auto res = c.Post("/saveData?fname=m.srt&workType=srt", k.body, k.type);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, badForm->body);
+    EXPECT_FALSE(std::filesystem::exists(s.work() / "m_checked.srt"));
+  }
+  EXPECT_EQ(c.Post("/saveData?fname=m.srt&workType=srt", R"([{"value":"new"}])", "application/json")->body,
+            R"({"filename":"m_checked.srt","result":"OK"})");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "base/file_io.h"
 #include "base/text.h"
+#include "documents/save_json.h"
 #include "server/url_form.h"
 
 namespace server {
@@ -58,6 +59,15 @@ class Spool {
 
 bool isUrlEncoded(const std::string& type) {
   return base::toLowerAscii(type).starts_with("application/x-www-form-urlencoded");
+}
+
+// "application/json", parameters such as a charset aside.
+bool isJson(const std::string& type) {
+  const std::string lower = base::toLowerAscii(type);
+  std::string_view media(lower);
+  media = media.substr(0, media.find(';'));
+  while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.remove_suffix(1);
+  return media == "application/json";
 }
 
 }  // namespace
@@ -139,14 +149,16 @@ void readMultipart(Form& form, const httplib::ContentReader& reader, const std::
   }
 }
 
-// The URL-encoded half: the fields of a body up to kMaxFields bytes; a
-// larger body keeps nothing, whatever followed.
+// The other bodies: the fields of a URL-encoded one, or a JSON one as it
+// stands, up to kMaxFields bytes; a larger body keeps nothing, whatever
+// followed.
 void readUrlEncoded(Form& form, const httplib::Request& req, const httplib::ContentReader& reader) {
   BodyCounter count{form};
   std::string text;
-  // The whole body at once, rather than copied over as it grows.
+  // The whole body at once, rather than copied over as it grows, with the
+  // JSON reader's room after it.
   const uint64_t length = req.get_header_value<uint64_t>("Content-Length");
-  if (length <= kMaxFields) text.reserve(static_cast<size_t>(length));
+  if (length <= kMaxFields) text.reserve(static_cast<size_t>(length) + documents::kSaveJsonRoom);
   reader([&](const char* data, size_t len) {
     if (!count(len)) return false;
     if (count.total <= kMaxFields) {
@@ -157,8 +169,15 @@ void readUrlEncoded(Form& form, const httplib::Request& req, const httplib::Cont
     }
     return true;
   });
-  if (!form.tooLarge && count.total <= kMaxFields &&
-      isUrlEncoded(req.get_header_value("Content-Type"))) {
+  const std::string type = req.get_header_value("Content-Type");
+  form.jsonBody = isJson(type);
+  if (form.tooLarge || count.total > kMaxFields) return;
+  if (form.jsonBody) {
+    const size_t size = text.size();
+    text.append(documents::kSaveJsonRoom, ' ');
+    text.resize(size);
+    form.json = std::move(text);
+  } else if (isUrlEncoded(type)) {
     parseUrlEncoded(text, form.body);
   }
 }

@@ -3,6 +3,9 @@
 //
 // - A body over kMaxBody bytes sets tooLarge; its fields are dropped.
 // - A URL-encoded body over kMaxFields bytes yields no fields.
+// - An application/json body up to kMaxFields bytes is kept whole in `json`,
+//   with spare capacity after it for the JSON reader (documents/save_json.h);
+//   a larger one leaves `json` empty.
 // - Multipart text fields together may take kMaxFields + 4096 bytes; fields
 //   past that are dropped, and the form holds what was read before.
 // - File parts are discarded unless a spool folder is given: then the first
@@ -32,6 +35,8 @@ struct Form {
   std::multimap<std::string, std::string> body;
   std::optional<UploadedFile> file;
   bool tooLarge = false;
+  bool jsonBody = false;  // the body came as application/json
+  std::string json;
 
   // First value from the query, else from the body; empty when absent.
   const std::string& value(const std::string& name) const;

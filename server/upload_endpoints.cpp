@@ -8,6 +8,7 @@
 #include "base/mapped_file.h"
 #include "documents/decode.h"
 #include "documents/kind_detect.h"
+#include "documents/save_json.h"
 #include "documents/savers.h"
 #include "server/diagnostics.h"
 #include "server/dispatch.h"
@@ -78,16 +79,18 @@ base::Result<void> storeUpload(const Context& ctx, const std::string& name) {
 
 std::string countReply(int count) { return base::writeJsonMap({{"TXTCNT", std::to_string(count)}}); }
 
-// Writes the checked copy in the form the field "keep" chooses. Its value:
-// whether the copy had to change its encoding (only the keep form does).
+// Writes the checked copy in the form the field "keep" chooses. The edited
+// values come as the field "saveData" or as a JSON body, read where they lie.
+// Its value: whether the copy had to change its encoding (only the keep form
+// does).
 base::Result<bool> saveDocument(const Context& ctx, const DocumentKind& kind,
                                 const std::string& uploadName, const std::string& output) {
-  const std::string& saveJson = ctx.form.value("saveData");
+  auto values = documents::readSaveValues(ctx.form.jsonBody ? ctx.form.json : ctx.form.value("saveData"));
+  if (!values) return std::unexpected(values.error());
   if (ctx.form.value("keep") == "1") {
-    return documents::saveKeptCopy(ctx.settings.workDir, saveJson, uploadName, output,
-                                   kind.keepCopy);
+    return documents::saveKeptCopy(ctx.settings.workDir, *values, uploadName, output, kind.keepCopy);
   }
-  auto saved = kind.save(ctx.settings.workDir, saveJson, uploadName, output);
+  auto saved = kind.save(ctx.settings.workDir, *values, uploadName, output);
   if (!saved) return std::unexpected(saved.error());
   return false;
 }

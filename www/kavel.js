@@ -911,7 +911,9 @@ function SaveRes() {
   $("[class='sub_input']").each(function () {
     records.push({ idx: 0, value: this.value });
   });
-  request("POST", "/saveData", { workType: getWorkType(), fname: uploadedName(), saveData: JSON.stringify(records), keep: keepFormField() })
+  // The values go as a JSON body, the other fields in the query.
+  var query = $.param({ workType: getWorkType(), fname: uploadedName(), keep: keepFormField() });
+  request("POST", "/saveData?" + query, JSON.stringify(records), { contentType: "application/json", processData: false })
     .always(function (text, status) {
       $("#savedata-pre-process").hide();
       if (status !== "success") return;

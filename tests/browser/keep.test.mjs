@@ -19,8 +19,8 @@ const keepBox = (page) => page.locator('#keep-form-box label');
 const stored = (page) => page.evaluate(() => localStorage.getItem('kavel.keepForm'));
 
 // Watches the page's next request to path; its value resolves to the form
-// field keep that the request sent. The
-// browser does not hand out a multipart body that holds a file, so the
+// field keep that the request sent, in its body or (the save's) in its query.
+// The browser does not hand out a multipart body that holds a file, so the
 // upload's fields are read where the page puts them into its FormData.
 async function keepSent(page, path) {
   await page.evaluate(() => {
@@ -36,7 +36,8 @@ async function keepSent(page, path) {
   const request = page.waitForRequest((r) => r.url().includes(path));
   return {
     value: request.then((r) =>
-      new URLSearchParams(r.postData() ?? '').get('keep') ?? page.evaluate(() => window.sentKeep)),
+      new URLSearchParams(r.postData() ?? '').get('keep') ?? new URL(r.url()).searchParams.get('keep') ??
+      page.evaluate(() => window.sentKeep)),
   };
 }
 
