@@ -209,7 +209,7 @@ class Services:
         env = dict(os.environ, PATH=f'{folder}/bin:{os.environ["PATH"]}',
                    KAVEL_SERVICE_ORIGIN=self.standin_origin, KAVEL_CA_FILE=self.ca_file,
                    no_proxy='127.0.0.1', NO_PROXY='127.0.0.1')
-        self.kavel = self.spawn([exe], env=env, stdout=subprocess.DEVNULL, cwd=folder, stderr=open("/tmp/kavel.err","w"))
+        self.kavel = self.spawn([exe], env=env, stdout=subprocess.DEVNULL, cwd=folder)
         self.wait_for(PORT, '/checkAlive')
         time.sleep(2)  # past the opening of the page
 
