@@ -7,9 +7,11 @@
 namespace base {
 
 // Sets the allocator up for a long-lived program that handles a few large
-// documents now and then: blocks of 256 KiB and more get mappings of their
-// own, which go back to the system whole when freed, and all threads share
-// at most two arenas, so that memory freed on one thread serves the others.
+// documents now and then: free memory stays with the program until
+// releaseFreeMemory hands it back (so that the next request of a burst finds
+// its pages already in place; faulting fresh pages in is costly), blocks
+// below 32 MiB come from the heap, and all threads share at most two arenas,
+// so that memory freed on one thread serves the others.
 // Call once at start-up, before other threads run.
 void tuneMemory();
 

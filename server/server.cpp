@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "base/file_io.h"
-#include "base/memory.h"
 #include "server/endpoints.h"
 #include "server/file_reply.h"
 #include "server/guard.h"
+#include "server/quiet_release.h"
 #include "server/listen_socket.h"
 #include "server/mime.h"
 #include "server/task_pool.h"
@@ -39,7 +39,7 @@ constexpr std::array<Route, 10> kRoutes = {{
 }};
 
 // A document's way in and out: large bodies whose memory goes back to the
-// system once the reply is out.
+// system when the server is quiet after the reply.
 bool handlesDocuments(const std::string& path) { return path == "/uploadXML" || path == "/saveData"; }
 
 void notFoundResponse(httplib::Response& res) { textReply(res, 404, "Not Found"); }
@@ -101,7 +101,7 @@ struct Server::Impl {
     http.set_keep_alive_timeout(60);
     // Called once the reply is written.
     http.set_logger([](const httplib::Request& req, const httplib::Response&) {
-      if (handlesDocuments(req.path)) base::releaseFreeMemory();
+      if (handlesDocuments(req.path)) releaseMemoryWhenQuiet();
     });
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       res.set_header("Cache-Control", "no-cache");
