@@ -306,6 +306,9 @@ TEST(TextDiffTest, FindsTheChangedSpans) {
       {"안녕하세요", "안녕히 가세요", {{"하", "히 가"}}},
       {"abc", "", {{"abc", ""}}},
       {"", "new", {{"", "new"}}},
+      // A byte that is not UTF-8 is a character of its own; a character is never cut.
+      {"a\xFF\xE2\x86" "b", "a\xFE\xE2\x86" "b", {{"\xFF", "\xFE"}}},
+      {"가나", "가다", {{"나", "다"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before + " -> " + c.after);

@@ -10,13 +10,22 @@ namespace {
 constexpr size_t kMaxCells = 4'000'000;
 
 // Byte offsets of each character start, and the end.
+// Each byte that is not valid UTF-8 counts as a character of its own.
 std::vector<size_t> charStarts(std::string_view s) {
   std::vector<size_t> starts;
-  size_t i = 0;
-  while (i < s.size()) {
-    starts.push_back(i);
-    size_t n = base::validUtf8SequenceLength(s.substr(i, 4));
-    i += n == 0 ? 1 : n;
+  if (base::isValidUtf8(s)) {
+    // Then every byte but a continuation byte starts a character.
+    starts.reserve(s.size() + 1);
+    for (size_t i = 0; i < s.size(); ++i) {
+      if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
+    }
+  } else {
+    size_t i = 0;
+    while (i < s.size()) {
+      starts.push_back(i);
+      size_t n = base::validUtf8SequenceLength(s.substr(i, 4));
+      i += n == 0 ? 1 : n;
+    }
   }
   starts.push_back(s.size());
   return starts;
