@@ -1,0 +1,7 @@
+#include "speller/offline_rules.h"
+
+namespace speller {
+
+std::vector<RuleFix> ruleFixes(std::string_view, const SpellFunction&) { return {}; }
+
+}  // namespace speller
