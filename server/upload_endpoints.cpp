@@ -128,9 +128,11 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
     return replyFailure(res, "/uploadXML", name, error,
                         base::writeJsonMap({{"KIND", std::string(found)}, {"TXTCNT", "0"}}));
   }
-  base::Result<base::TextList> texts = checkableTexts(*upload->kind, *text);
-  // The keep form takes its texts from the bytes as uploaded.
-  if (texts && ctx.form.bodyValue("keep") == "1") texts = keepCheckableTexts(*upload->kind, bytes->bytes());
+  // The keep form takes its texts from the bytes as uploaded, by its own
+  // reading alone: today's reader may find none where the keep form finds many.
+  base::Result<base::TextList> texts = ctx.form.bodyValue("keep") == "1"
+                                           ? keepCheckableTexts(*upload->kind, bytes->bytes())
+                                           : checkableTexts(*upload->kind, *text);
   if (!texts) return unreadable(texts.error());
   decoded = std::string();
   auto choice = chooseChecker(ctx.form.bodyValue("checker"), "/uploadXML", name);

@@ -67,6 +67,21 @@ test('the Final Cut keep form takes titles today\'s form does not', async () => 
   await waitForResult(doc.name);
 });
 
+test('the keep form reads a Final Cut project whose titles today\'s form does not take at all', async () => {
+  // Titles in the spine and on a gap only: today's reader finds none, and
+  // that must not stop the keep form's upload.
+  const name = 'keep spine titles.fcpxml';
+  const text = documents.fcp.text.replace(/<asset-clip[^]*?<\/asset-clip>/,
+    '<title name="t0" ref="r3" offset="0s" duration="2s"><text><text-style ref="ts1">첫 줄</text-style></text></title>');
+  assert.equal(await upload(name, Buffer.from(text), 'fcp'), '{"TXTCNT":"0"}');
+  assert.equal(await upload(name, Buffer.from(text), 'fcp', KEEP), '{"TXTCNT":"2"}');
+  await waitForResult(name);
+  const output = outputOf(name);
+  assert.equal(await save(name, saveData(['첫 줄', 'Tom & Spike']), 'fcp', KEEP),
+    JSON.stringify({ filename: output, result: 'OK' }));
+  assert.deepEqual(await download(output), Buffer.from(text.replace('Jerry', 'Spike')));
+});
+
 test('a kept copy stays in the upload\'s encoding, and says so when it cannot', async () => {
   const name = 'keep euc-kr.srt';
   const text = `1\r\n${T1}\r\n안녕 세상\r\n\r\n2\r\n${T2}\r\n좋아요\r\n`;
