@@ -38,6 +38,9 @@ struct spellResult {
   std::string HTML;
   bool unchecked = false;
   bool stopped = false;
+  // The offline checker's pairs only: the HTML-escaped text the edit field
+  // starts with (the corrections a user may take without reading them).
+  std::optional<std::string> fill = std::nullopt;
 };
 
 inline constexpr char kEmptyResultMarker[] = "KAVEL_RESULT_IS_EMPTY";
