@@ -11,5 +11,10 @@ int main(int argc, char** argv) {
     app::useUtf8Console();
     app::exitProcess(app::runCheckCommand(std::vector<std::string>(words.begin() + 2, words.end())));
   }
-  return app::run(argc, argv);
+  const app::Options options = app::readCommandLine(words);
+  if (options.action != app::Options::Action::kRun) {
+    app::useUtf8Console();
+    return app::answerCommandLine(options);
+  }
+  return app::run(options);
 }

@@ -71,9 +71,40 @@ void webserv(const std::string& host, int port, bool devWeb, const std::string& 
 Options readCommandLine(const std::vector<std::string>& args) {
   Options options;
   for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--dev-web") options.devWeb = true;
+    const std::string& word = args[i];
+    if (word == "--dev-web") {
+      options.devWeb = true;
+    } else if (word == "--help" || word == "-h") {
+      options.action = Options::Action::kHelp;
+    } else if (word == "--version") {
+      if (options.action != Options::Action::kHelp) options.action = Options::Action::kVersion;
+    } else if (options.unknown.empty()) {
+      options.unknown = word.empty() ? "''" : word;
+    }
+  }
+  if (options.action == Options::Action::kRun && !options.unknown.empty()) {
+    options.action = Options::Action::kUsageError;
   }
   return options;
+}
+
+int answerCommandLine(const Options& options) {
+  static constexpr char kUsage[] =
+      "Usage: kavel [--dev-web]      run Kavel and open its work page\n"
+      "       kavel check FILE...    check documents without the page (kavel check --help)\n"
+      "       kavel --help | --version\n";
+  switch (options.action) {
+    case Options::Action::kHelp:
+      std::printf("Kavel checks the spelling of Korean subtitles through a page at %s.\n%s",
+                  workPageAddress().c_str(), kUsage);
+      return 0;
+    case Options::Action::kVersion:
+      std::printf("Kavel %s\n", kavel::config::kVersion);
+      return 0;
+    default:
+      std::fprintf(stderr, "kavel: unknown argument '%s'\n%s", options.unknown.c_str(), kUsage);
+      return 2;
+  }
 }
 
 std::string folderOf(const std::string& path) {
@@ -84,7 +115,7 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-int run(int argc, char** argv) {
+int run(const Options& options) {
   base::tuneMemory();
   prepareProcess();
   speller::initDice();
@@ -96,7 +127,6 @@ int run(int argc, char** argv) {
   // Only now is the work folder ours alone: what a killed run left is stale.
   base::removeStaleTempFiles(workDir);
   hideConsole();
-  const Options options = readCommandLine(std::vector<std::string>(argv, argv + argc));
   speller::loadServiceSettings();
   speller::loadDictionarySettings();
   speller::initJQuery();

@@ -12,15 +12,27 @@
 namespace app {
 
 struct Options {
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = Action::kRun;
   bool devWeb = false;
+  std::string unknown;  // kUsageError: the first word not understood
 };
 
-// "--dev-web" anywhere after the program name, exactly; all else is ignored.
+// "--dev-web" turns on serving the page from disk; "--help" (or "-h") and
+// "--version" ask for their answers and win over everything else; any other
+// word after the program name is a usage error.
 Options readCommandLine(const std::vector<std::string>& args);
+
+// Answers --help and --version, or a usage error, on the console: the
+// program's exit code (0, or 2 for a usage error). REQUIRES: options.action
+// is not kRun.
+int answerCommandLine(const Options& options);
 
 // The folder part of a path ("/a/b/kavel" -> "/a/b").
 std::string folderOf(const std::string& path);
 
-int run(int argc, char** argv);
+// Runs the program; the command line has been read as kRun. Returns the exit
+// code.
+int run(const Options& options);
 
 }  // namespace app

@@ -55,6 +55,28 @@ test('a second start ends at once and leaves the first serving', async () => {
   }
 });
 
+test('--help and --version answer without taking the port, and a word not understood is a usage error', async () => {
+  const first = await startKavel();
+  try {
+    const folder = prepareFolder();
+    const run = (...args) => spawnSync(folder.exe, args, { encoding: 'utf8', timeout: 20000 });
+    const help = run('--help');
+    assert.equal(help.status, 0);
+    assert.match(help.stdout, /Usage: kavel/);
+    const version = run('--version');
+    assert.equal(version.status, 0);
+    assert.equal(version.stdout, 'Kavel 1.6\n');
+    const bad = run('--bogus');
+    assert.equal(bad.status, 2);
+    assert.match(bad.stderr, /^kavel: unknown argument '--bogus'\nUsage: kavel/);
+    assert.equal(bad.stdout, '');
+    assert.equal(existsSync(join(folder.dir, 'work')), false, 'no answer made a work folder');
+    assert.equal(existsSync(folder.log), false, 'no answer opened a page');
+  } finally {
+    assert.equal(await first.stop(), 0);
+  }
+});
+
 test('/shutdown ends the program about a second later with exit code 0', async () => {
   const kavel = await startKavel();
   // Without the page's script header the request is refused and nothing ends.
