@@ -21,6 +21,16 @@ bool isExistFile(const std::string& path);
 // Creates one folder with default rights; false on failure.
 bool makeFolder(const std::string& path);
 
+// The user's own folder for Kavel's data: POSIX "$XDG_DATA_HOME/kavel" (when
+// that is an absolute path), else "$HOME/.local/share/kavel"; Windows
+// "%LOCALAPPDATA%/Kavel". Empty when the system does not say.
+std::string userDataFolder();
+
+// Whether the program's folder is one that installs put programs in, where a
+// user's data does not belong: POSIX a folder ending in usr/bin or
+// usr/local/bin; Windows a folder under Program Files.
+bool isSystemProgramFolder(const std::string& folder);
+
 std::optional<std::string> currentDirectory();
 bool changeDirectory(const std::string& path);
 

@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/data_folder.h"
 #include "app/platform.h"
 
 extern char** environ;
@@ -40,6 +42,20 @@ bool isExistFile(const std::string& path) {
 }
 
 bool makeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+
+std::string userDataFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') return std::string(data) + "/kavel";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') {
+    const passwd* user = ::getpwuid(::getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  if (home == nullptr || home[0] != '/') return {};
+  return std::string(home) + "/.local/share/kavel";
+}
+
+bool isSystemProgramFolder(const std::string& folder) { return isSystemBinFolder(folder); }
 
 std::optional<std::string> currentDirectory() {
   char buf[PATH_MAX];

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/data_folder.h"
 #include "app/platform.h"
 #include "base/wide_text.h"
 
@@ -28,6 +29,27 @@ void printLine(const std::string& text) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string environmentFolder(const wchar_t* name) {
+  const wchar_t* value = ::_wgetenv(name);
+  return value != nullptr && value[0] != L'\0' ? forwardSlashes(value) : std::string();
+}
+
+}  // namespace
+
+std::string userDataFolder() {
+  const std::string local = environmentFolder(L"LOCALAPPDATA");
+  return local.empty() ? local : local + "/Kavel";
+}
+
+bool isSystemProgramFolder(const std::string& folder) {
+  for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"}) {
+    if (isUnderFolder(folder, environmentFolder(name))) return true;
+  }
+  return false;
+}
 
 std::optional<std::string> executablePath() {
   std::wstring buf(MAX_PATH, L'\0');

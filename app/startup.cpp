@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <thread>
 
+#include <unistd.h>
+
+#include "app/data_folder.h"
 #include "app/platform.h"
 #include "base/file_io.h"
 #include "base/memory.h"
@@ -23,19 +26,45 @@ void openUpdatePage() {
   if (!update.empty()) openWeb(update);
 }
 
-// Makes the executable's folder the working directory, with "work" in it,
-// and returns the work folder's path. Ends the process with code 0 when
-// that cannot be done.
+// Makes every missing folder of path, as far as it can.
+void makeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (!isExistFile(part)) makeFolder(part);
+  }
+  if (!isExistFile(path)) makeFolder(path);
+}
+
+// Whether a file can be made in the folder (and is removed again).
+bool canWriteIn(const std::string& folder) {
+  auto probe = base::createTempFile(folder + "/.kavel-probe.");
+  if (!probe) return false;
+  ::close(probe->fd);
+  base::removeFile(probe->path);
+  return true;
+}
+
+// Makes the executable's folder the working directory (ends the process with
+// code 0 when that cannot be done), and the work folder in the first data
+// folder that can be written (data_folder.h); returns the work folder's
+// path. Ends the process with 1, saying why, when there is none.
 std::string fixWorkingDirectory() {
   auto exe = executablePath();
   if (!exe) exitProcess(0);
   const std::string folder = folderOf(*exe);
-  const std::string work = folder + "/" + base::kWorkDir;
-  if (!isExistFile(work)) makeFolder(work);
   auto cwd = currentDirectory();
   if (!cwd) exitProcess(0);
   if (*cwd != folder && !changeDirectory(folder)) exitProcess(0);
-  return work;
+  std::string tried;
+  for (const std::string& data : dataFolderCandidates(folder, isSystemProgramFolder(folder), userDataFolder())) {
+    const std::string work = data + "/" + base::kWorkDir;
+    makeFolders(work);
+    if (canWriteIn(work)) return work;
+    tried += (tried.empty() ? "" : ", ") + work;
+  }
+  std::fprintf(stderr, "Kavel cannot start: no work folder can be made or written (%s).\n",
+               tried.empty() ? "no folder to try" : tried.c_str());
+  exitProcess(1);
 }
 
 // Binds the listener before anything says that Kavel runs, so that a taken
@@ -57,7 +86,7 @@ void webserv(const std::string& host, int port, bool devWeb, const std::string& 
     std::fprintf(stderr, "Kavel cannot start: %s.\n", portTrouble(port).c_str());
     exitProcess(1);
   }
-  std::printf("Kavel is running: %s\n", workPageAddress().c_str());
+  std::printf("Kavel is running: %s\nWork folder: %s\n", workPageAddress().c_str(), workDir.c_str());
   std::fflush(stdout);
   std::thread([] {
     std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -1,9 +1,10 @@
 // Start-up and lifetime of the program, in their fixed order: the request
-// stamps' generator, the working folder, the single instance (a second start
-// says that Kavel already runs and ends with 0), the clean-up of temporary
-// files that a killed run left, the console, the command line, the first
-// stamps, the server (a taken port ends the start with 1), and then waiting
-// for the end. Returns the exit code.
+// stamps' generator, the working folder and the work folder (in the data
+// folder of data_folder.h; none that can be written ends the start with 1),
+// the single instance (a second start says that Kavel already runs and ends
+// with 0), the clean-up of temporary files that a killed run left, the
+// console, the first stamps, the server (a taken port ends the start with 1),
+// and then waiting for the end. The command line is read before all of it.
 #pragma once
 
 #include <string>

@@ -5,8 +5,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createServer } from 'node:net';
-import { existsSync, mkdirSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, readdirSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { startKavel, prepareFolder, launch, port, url } from '../lib/kavel.mjs';
 import { shutdown } from '../lib/api.mjs';
 
@@ -77,6 +77,43 @@ test('--help and --version answer without taking the port, and a word not unders
   }
 });
 
+test('the work folder: beside the program, else in the user\'s data folder; and a clear end when none can be made', async () => {
+  const folder = prepareFolder();
+  const data = join(folder.dir, 'data');
+  const workLine = (work) => `Work folder: ${work}\n`;
+  const runUntilServing = async (where, env, work) => {
+    const kavel = await startKavel({ folder: where, env });
+    try {
+      for (let i = 0; i < 200 && !kavel.output().includes(workLine(work)); i++) await sleep(50);
+      assert.ok(kavel.output().includes(workLine(work)), kavel.output());
+      assert.ok(statSync(work).isDirectory());
+    } finally {
+      assert.equal(await kavel.stop(), 0);
+    }
+  };
+  // Installed (as after dpkg -x): never beside the program.
+  const installed = { ...folder, exe: join(folder.dir, 'usr', 'bin', 'kavel') };
+  mkdirSync(dirname(installed.exe), { recursive: true });
+  copyFileSync(folder.exe, installed.exe);
+  chmodSync(installed.exe, 0o755);
+  await runUntilServing(installed, { XDG_DATA_HOME: data }, join(data, 'kavel', 'work'));
+  assert.equal(existsSync(join(folder.dir, 'usr', 'bin', 'work')), false);
+
+  // Beside the program when it can be; the user's folder when it cannot.
+  const other = join(folder.dir, 'other');
+  await runUntilServing(folder, { XDG_DATA_HOME: other }, join(folder.dir, 'work'));
+  rmSync(join(folder.dir, 'work'), { recursive: true });
+  writeFileSync(join(folder.dir, 'work'), 'a file where the folder would be');
+  await runUntilServing(folder, { XDG_DATA_HOME: other }, join(other, 'kavel', 'work'));
+
+  // Nowhere to go.
+  const run = launch(folder, { env: { XDG_DATA_HOME: join(folder.dir, 'work', 'below a file') } });
+  const code = await Promise.race([run.exited, sleep(5000).then(() => 'still running')]);
+  if (code === 'still running') run.proc.kill('SIGTERM');
+  assert.equal(code, 1);
+  assert.match(run.output(), /^Kavel cannot start: no work folder can be made or written \(.+\)\.\n$/);
+});
+
 test('/shutdown ends the program about a second later with exit code 0', async () => {
   const kavel = await startKavel();
   // Without the page's script header the request is refused and nothing ends.
@@ -130,7 +167,7 @@ test('a browser that cannot be opened gives one line with the address', async (t
       const open = `Open ${url} in your browser.\n`;
       for (let i = 0; i < 200 && !kavel.output().includes(open); i++) await sleep(50);
       assert.equal(await kavel.stop(), 0);
-      assert.equal(kavel.output(), `Kavel is running: ${url}\n` + open);
+      assert.equal(kavel.output(), `Kavel is running: ${url}\nWork folder: ${join(folder.dir, 'work')}\n` + open);
     });
   }
 });
