@@ -2,7 +2,8 @@
 # Cross-builds the Windows program on Debian 12: build-win/KAVEL.exe (32-bit,
 # console subsystem, statically linked, Windows' own DLLs only, the page
 # compiled in) and the release build-win/KAVEL-win32.zip, which holds
-# KAVEL.exe and a folder dict with Hunspell's Korean dictionary.
+# KAVEL.exe, a folder dict with Hunspell's Korean dictionary and a folder
+# licenses with the licence of everything it ships.
 # Installs what is missing first (MinGW-w64, wine, Xvfb; apt through sudo
 # when not root). Libraries that Debian has for Linux alone are cross-built
 # from Debian's source packages, once, into .cache/win32.
@@ -53,8 +54,31 @@ trap 'rm -rf "$release"' EXIT
 mkdir "$release/dict"
 cp build-win/KAVEL.exe "$release/"
 cp -L /usr/share/hunspell/ko.aff /usr/share/hunspell/ko.dic "$release/dict/"
+# The licence of everything the release holds: the program's own, what is
+# linked into it, what its page carries and the dictionary. A missing file
+# fails the build.
+licenses=(
+  kavel.txt=LICENSE
+  hunspell.txt=.cache/sources/hunspell/debian/copyright
+  hunspell-MPL-1.1.txt=.cache/sources/hunspell/COPYING.MPL
+  hunspell-LGPL-2.1.txt=.cache/sources/hunspell/COPYING.LESSER
+  hunspell-ko.txt=/usr/share/doc/hunspell-ko/copyright
+  expat.txt=.cache/sources/expat/COPYING
+  cpp-httplib.txt=.cache/sources/cpp-httplib/LICENSE
+  simdjson.txt=.cache/sources/simdjson/LICENSE
+  zlib.txt=/usr/share/doc/libz-mingw-w64/copyright
+  mingw-w64-runtime.txt=/usr/share/doc/mingw-w64-common/copyright
+  gcc-runtime.txt=/usr/share/doc/gcc-mingw-w64-base/copyright
+  jquery.txt=node_modules/jquery/LICENSE.txt
+  spectre.css.txt=node_modules/spectre.css/LICENSE
+  dompurify.txt=node_modules/dompurify/LICENSE
+)
+mkdir "$release/licenses"
+for entry in "${licenses[@]}"; do
+  cp -L "${entry#*=}" "$release/licenses/${entry%%=*}"
+done
 rm -f build-win/KAVEL-win32.zip
-(cd "$release" && zip -q -r -X "$OLDPWD/build-win/KAVEL-win32.zip" KAVEL.exe dict)
+(cd "$release" && zip -q -r -X "$OLDPWD/build-win/KAVEL-win32.zip" KAVEL.exe dict licenses)
 echo "Built build-win/KAVEL.exe and build-win/KAVEL-win32.zip"
 
 # The tests run a 64-bit build of the same sources under wine64: the

@@ -178,7 +178,7 @@ test('KAVEL.exe answers on its port, shows its icon and opens the page a second 
   // The page files compiled in, byte for byte.
   const jquery = await fetch(url + '/jquery.js');
   assert.equal(jquery.headers.get('content-type'), 'text/javascript; charset=utf-8');
-  assert.deepEqual(Buffer.from(await jquery.arrayBuffer()), readFileSync(join(root, 'node_modules/jquery/dist/jquery.js')));
+  assert.deepEqual(Buffer.from(await jquery.arrayBuffer()), readFileSync(join(root, 'node_modules/jquery/dist/jquery.min.js')));
   console.log(`benchmark: start to first answer: KAVEL.exe under wine ${Math.round(ms)} ms, ` +
     `Linux program ${Math.round(ctx.linux.startMs)} ms`);
   writeFileSync(join(artifacts, 'startup.txt'),
