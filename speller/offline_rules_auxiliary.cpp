@@ -71,11 +71,11 @@ Cut auxiliaryCut(std::string_view piece, const SpellFunction& spell) {
 // What may follow 안 or a mistaken 않 as a word: forms of 하다, 되다 and everyday verbs.
 // Not 안된/안됐 (안되다, "sad", is a word of its own).
 bool isNegatedVerb(std::string_view rest) {
-  return startsWithAny(rest, {"해", "했", "하고", "하면", "하는", "하니", "하지", "하잖", "할", "한다",
+  return startsWithAny(rest, {"해요", "해서", "해도", "해야", "해줘", "해봐", "해라", "했", "하고", "하면", "하는", "하니", "하지", "하잖", "할", "한다",
                               "합니", "돼", "되요", "되서", "된다", "되는", "되면", "되겠", "될",
                               "되지", "되잖", "되나", "됩니", "갈", "갔", "가요", "와요", "왔", "올",
                               "먹", "봐", "봤", "볼", "보여", "줘", "줬", "줄래", "줄게"}) ||
-         isOneOf(rest, {"가", "와", "되", "줄"});
+         isOneOf(rest, {"해", "가", "와", "되", "줄"});
 }
 
 }  // namespace

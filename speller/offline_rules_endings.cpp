@@ -81,7 +81,7 @@ bool goyo(std::string& piece) {
 bool takesYeyo(std::string_view noun) {
   return isOneOf(noun, {"거", "뭐", "누구", "저", "제", "나", "너", "이거", "그거", "저거", "얘", "걔",
                         "쟤", "누나", "오빠", "언니", "엄마", "아빠", "이모", "고모", "친구", "의사",
-                        "가수", "배우", "회사", "바보", "하나", "여자", "남자"});
+                        "가수", "배우", "바보", "하나", "여자", "남자"});
 }
 
 // -이에요 after a final consonant, -예요 after none; 아니- takes -에요.

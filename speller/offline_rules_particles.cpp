@@ -22,12 +22,14 @@ bool isCopulaAfterVowel(std::string_view word) {
   return isOneOf(word, {"입니다", "입니까", "예요", "였어요", "였습니다", "였다", "였어", "였는데"});
 }
 
-// 뿐 and 만큼 join a noun, but stand apart after an adnominal form (할 뿐, 먹을 만큼)
-// and after -다 (했다 뿐이지).
-bool isNounParticle(std::string_view word) {
+// 뿐 and 만큼 join a noun, but stand apart after an adnominal form (할 뿐, 먹을 만큼,
+// 배운 만큼) and after -다 (했다 뿐이지). -ㄴ 뿐 is rare, so a noun in ㄴ (로션 뿐) still
+// takes 뿐; -ㄴ 만큼 is common, so 만큼 joins no word in ㄴ.
+bool isBbun(std::string_view word) {
   return isOneOf(word, {"뿐", "뿐이야", "뿐이다", "뿐이에요", "뿐이죠", "뿐이지", "뿐인데", "뿐만", "뿐이었어",
-                        "뿐이라고", "만큼", "만큼은", "만큼도", "만큼이나"});
+                        "뿐이라고"});
 }
+bool isMankeum(std::string_view word) { return isOneOf(word, {"만큼", "만큼은", "만큼도", "만큼이나"}); }
 
 }  // namespace
 
@@ -38,9 +40,9 @@ std::optional<std::string_view> joinRule(std::string_view left, std::string_view
   if (final > 0 && isCopulaAfterFinal(right)) return kRuleParticle;
   if (final == 0 && isCopulaAfterVowel(right)) return kRuleParticle;
   std::string_view last = left.substr(left.size() - 3);
-  if (isNounParticle(right) && final != hangul::kFinalL && !isOneOf(last, {"다", "는", "던", "은", "한"})) {
-    return kRuleParticle;
-  }
+  bool adnominal = final == hangul::kFinalL || isOneOf(last, {"다", "는", "던", "은", "한"});
+  if (isBbun(right) && !adnominal) return kRuleParticle;
+  if (isMankeum(right) && !adnominal && final != hangul::kFinalN) return kRuleParticle;
   return std::nullopt;
 }
 

@@ -69,9 +69,14 @@ bool makesNounWithGeo(std::string_view syllableBefore) {
   return isOneOf(syllableBefore, {"선", "근", "철", "논", "준", "열", "별", "설", "군", "전", "번", "탈"});
 }
 
+// A form before a bound noun: ending in ㄴ or ㄹ, and when it is one syllable, a verb's
+// (한, 갈, 본; not 은 or 선, which make nouns with what follows).
 bool isAdnominalEnd(std::string_view prefix) {
   int final = lastFinal(prefix);
-  return final == kFinalN || final == kFinalL;
+  if (final != kFinalN && final != kFinalL) return false;
+  return prefix.size() > 3 || isOneOf(prefix, {"한", "할", "간", "갈", "본", "볼", "온", "올", "산", "살", "쓴",
+                                               "쓸", "준", "줄", "탄", "난", "된", "될", "큰", "뭔", "딴", "싼",
+                                               "단", "신", "먼", "긴", "찬", "판", "팔", "뺀", "땐", "낸", "낼"});
 }
 
 struct Tail {
@@ -116,7 +121,9 @@ std::optional<Rewrite> ge(std::string_view head, std::string_view piece, const C
   int final = lastFinal(prefix);
   std::string_view before = syllable(prefix, prefix.size() - 3);
   bool cut = false;
-  if (final == kFinalN) {
+  if (!isAdnominalEnd(prefix)) {
+    cut = false;
+  } else if (final == kFinalN) {
     cut = !isOneOf(before, {"신", "안"});
   } else if (final == kFinalL) {
     std::optional<Word> next = context.after(1);
