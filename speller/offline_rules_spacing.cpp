@@ -221,6 +221,43 @@ std::optional<Rewrite> ji(std::string_view head, std::string_view piece, const C
   return std::nullopt;
 }
 
+// 수, 줄, 때, 데 after a form in ㄹ (할 수, 그럴 줄, 갈 때, 갈 데), with a particle, and
+// with 있다/없다 (수, 데) or 알다/모르다 (줄) glued on.
+std::optional<Rewrite> suJulTtae(std::string_view head, std::string_view piece, const Context& context) {
+  struct Noun {
+    std::string_view noun;
+    std::initializer_list<std::string_view> particles;
+    std::initializer_list<std::string_view> verbs;  // written apart after it
+  };
+  static const Noun kNouns[] = {
+      {"수", {"", "가", "도", "는", "밖에", "만"}, {"있", "없"}},
+      {"줄", {"", "은", "도", "을", "이"}, {"알", "몰"}},
+      {"때", {"", "도", "는", "마다", "까지", "부터", "만", "에", "야", "가", "였어", "처럼"}, {}},
+      {"데", {"", "가", "도", "는", "를", "로", "에"}, {"있", "없"}},
+  };
+  for (size_t at = 3; at < piece.size(); at += 3) {
+    std::string_view prefix = piece.substr(0, at);
+    if (lastFinal(prefix) != kFinalL || !isAdnominalEnd(prefix)) continue;
+    for (const Noun& noun : kNouns) {
+      if (piece.substr(at, 3) != noun.noun) continue;
+      std::string_view rest = piece.substr(at + 3);
+      for (std::string_view particle : noun.particles) {
+        if (!rest.starts_with(particle)) continue;
+        std::string_view verb = rest.substr(particle.size());
+        bool apart = !verb.empty();
+        bool fits = verb.empty();
+        for (std::string_view v : noun.verbs) fits = fits || (verb.starts_with(v) && context.spell(std::string(verb)));
+        if (!fits || !context.spell(std::string(prefix))) continue;
+        std::string text = std::string(head) + std::string(prefix) + " " + std::string(noun.noun) +
+                           std::string(particle) + (apart ? " " : "") + std::string(verb);
+        return Rewrite{text, false, kRuleBoundNoun};
+      }
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Rewrite> counters(std::string_view word, const Context& context) {
@@ -252,6 +289,7 @@ std::optional<Rewrite> boundNouns(std::string_view word, const Context& context)
   if (auto r = geon(head, piece, context)) return r;
   if (auto r = daero(head, piece, context)) return r;
   if (auto r = cha(head, piece)) return r;
+  if (auto r = suJulTtae(head, piece, context)) return r;
   return ji(head, piece, context);
 }
 
