@@ -1,6 +1,7 @@
 // Test fixture: gives each test a fresh temporary folder that holds an empty
 // "work" folder, and removes it afterwards; and the check that the SRT and
-// SMI tests run on the real documents of the corpus.
+// SMI tests run on the real documents of the corpus (the caller starts
+// with KAVEL_CORPUS_OR_SKIP).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/test_files.h"
 #include "documents/decode.h"
 
 namespace documents {
@@ -52,20 +54,18 @@ class WorkDirTest : public testing::Test {
   // without values writes a document that reads back to the same texts.
   void checkRealDocuments(const std::vector<RealDocument>& documents, EligibleTexts eligible,
                           Saver save) const {
-    const std::filesystem::path corpus = KAVEL_SOURCE_DIR "/../shared/corpus";
-    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus";
+    const std::filesystem::path corpus = base::testing::corpusDir();
     for (const auto& doc : documents) {
       SCOPED_TRACE(doc.file);
-      std::ifstream in(corpus / doc.file, std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      auto text = getUTF8buffer(bytes.str());
+      const std::string bytes = base::testing::readBytes(corpus / doc.file);
+      ASSERT_FALSE(bytes.empty());
+      auto text = getUTF8buffer(bytes);
       ASSERT_TRUE(text.has_value());
       auto texts = eligible(*text);
       ASSERT_TRUE(texts.has_value()) << texts.error().message;
       EXPECT_EQ(texts->size(), doc.eligible);
 
-      putWorkFile("real", bytes.str());
+      putWorkFile("real", bytes);
       ASSERT_TRUE(save(work(), "[]", "real", "real_checked").has_value());
       auto again = eligible(*getUTF8buffer(workFile("real_checked")));
       ASSERT_TRUE(again.has_value());

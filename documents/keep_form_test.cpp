@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/test_files.h"
 #include "documents/decode.h"
 #include "documents/text_diff.h"
 
@@ -85,22 +86,12 @@ void checkInvariant(const Kind& kind, const std::string& upload, size_t maxChang
   }
 }
 
-// The shared corpus beside the source tree, or where KAVEL_CORPUS says.
-std::filesystem::path corpusDir() {
-  if (const char* dir = std::getenv("KAVEL_CORPUS")) return dir;
-  return KAVEL_SOURCE_DIR "/../shared/corpus";
-}
-
-std::string readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using base::testing::corpusDir;
+using base::testing::readBytes;
 
 TEST(KeepFormTest, CorpusDocumentsComeBackByteForByteAndEditsStayInTheirText) {
+  KAVEL_CORPUS_OR_SKIP("");
   const std::filesystem::path corpus = corpusDir();
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   struct Case {
     const char* folder;
     const Kind& kind;
@@ -114,8 +105,8 @@ TEST(KeepFormTest, CorpusDocumentsComeBackByteForByteAndEditsStayInTheirText) {
 }
 
 TEST(KeepFormTest, FinalcutTitlesAreTakenWhereverTheyStand) {
+  KAVEL_CORPUS_OR_SKIP("fcpxml");
   const std::filesystem::path corpus = corpusDir() / "fcpxml";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus";
   // Titles on asset clips, generators, sync clips, in the spine and connected
   // (runs), and the bare texts of a project-rooted export.
   struct Case {

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/test_files.h"
+
 namespace documents {
 namespace {
 
@@ -74,8 +76,8 @@ TEST(KindDetect, LooksOnlyAtTheStart) {
 
 // Every document of the shared corpus is known for what its folder says it is.
 TEST(KindDetect, KnowsTheCorpusDocuments) {
-  const std::filesystem::path corpus = KAVEL_SOURCE_DIR "/../shared/corpus";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  KAVEL_CORPUS_OR_SKIP("");
+  const std::filesystem::path corpus = base::testing::corpusDir();
   const std::map<std::string, std::string_view> kinds = {
       {"xmeml", "app"}, {"fcpxml", "fcp"}, {"smi", "smi"}, {"srt", "srt"}};
   int seen = 0;
@@ -83,10 +85,7 @@ TEST(KindDetect, KnowsTheCorpusDocuments) {
     if (!std::filesystem::exists(corpus / folder)) continue;
     for (const auto& entry : std::filesystem::directory_iterator(corpus / folder)) {
       SCOPED_TRACE(entry.path().string());
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      EXPECT_EQ(detectKind(bytes.str()), kind);
+      EXPECT_EQ(detectKind(base::testing::readBytes(entry.path())), kind);
       ++seen;
     }
   }

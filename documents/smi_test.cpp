@@ -195,6 +195,7 @@ TEST_F(SmiSaveTest, AnswersErrOnEveryFailure) {
 }
 
 TEST_F(SmiSaveTest, ReadsRealDocuments) {
+  KAVEL_CORPUS_OR_SKIP("smi");
   checkRealDocuments(
       {
           {"smi/ashiskumarsahu_smi_parser_sample_indented_crlf_utf8.smi", 56},

@@ -219,6 +219,7 @@ TEST_F(SrtSaveTest, AnswersErrOnEveryFailure) {
 }
 
 TEST_F(SrtSaveTest, ReadsRealDocuments) {
+  KAVEL_CORPUS_OR_SKIP("srt");
   checkRealDocuments(
       {
           {"srt/estoque_topgear_18x02p2_english_crlf.srt", 175},
@@ -227,12 +228,9 @@ TEST_F(SrtSaveTest, ReadsRealDocuments) {
           {"srt/pysrt_empty_entries_bom.srt", 7},
       },
       srtEligibleTexts, saveSrtSUBData);
-  for (const auto& entry : std::filesystem::directory_iterator(KAVEL_SOURCE_DIR "/../shared/corpus/srt")) {
+  for (const auto& entry : std::filesystem::directory_iterator(base::testing::corpusDir() / "srt")) {
     SCOPED_TRACE(entry.path().string());
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    expectSameTexts(*getUTF8buffer(bytes.str()));
+    expectSameTexts(*getUTF8buffer(base::testing::readBytes(entry.path())));
   }
 }
 

@@ -18,15 +18,9 @@
 namespace documents {
 namespace {
 
-const std::filesystem::path kCorpus = KAVEL_SOURCE_DIR "/../shared/corpus";
 const std::string kMark = "\xE2\x86\xB5";
 
-std::string readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using base::testing::readBytes;
 
 template <class Doc>
 std::vector<std::string> textsOf(Doc& doc, std::vector<std::string*> (*eligible)(Doc&)) {
@@ -63,10 +57,11 @@ const CorpusCase kCases[] = {
 class XmlCorpusTest : public WorkDirTest {};
 
 TEST_F(XmlCorpusTest, RealDocumentsReadAndSaveUnchanged) {
-  if (!std::filesystem::exists(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
+  KAVEL_CORPUS_OR_SKIP("");
+  const std::filesystem::path corpus = base::testing::corpusDir();
   for (const CorpusCase& c : kCases) {
     SCOPED_TRACE(c.file);
-    std::string bytes = readBytes(kCorpus / c.file);
+    std::string bytes = readBytes(corpus / c.file);
     ASSERT_FALSE(bytes.empty());
     std::string text = getUTF8buffer(bytes).value();
     putWorkFile("doc", bytes);

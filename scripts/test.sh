@@ -3,39 +3,79 @@
 # the unit tests again under address and undefined-behaviour sanitizers
 # (clang-19), each fuzz target for a short time, and the Windows build
 # (KAVEL.exe, cross-built) with its unit tests and its tray under wine.
+# Every stage runs even when an earlier one failed; the end is a table of
+# the stages with their outcome and time, and the line "N passed, N failed".
+# The exit status is 1 when any stage failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh --test
 jobs=$(nproc)
 
-echo "== unit, end-to-end and browser tests"
-ctest --test-dir build --output-on-failure -j"$jobs"
+names=() outcomes=() times=()
+# stage NAME COMMAND...: runs the command in a shell of its own that stops at
+# its first failing step, and records the outcome.
+stage() {
+  local name=$1 start=$SECONDS status
+  shift
+  echo "== $name"
+  set +e
+  (set -e; "$@")
+  status=$?
+  set -e
+  names+=("$name")
+  times+=($((SECONDS - start)))
+  if ((status == 0)); then outcomes+=(pass); else outcomes+=(FAIL); echo "== $name: failed ($status)"; fi
+}
 
-echo "== unit tests under sanitizers (clang-19)"
-CXX=clang++-19 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=ON >/dev/null
-cmake --build build-sanitize -j"$jobs" --target base_tests speller_tests documents_tests server_tests app_tests
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
+build() { bash scripts/build.sh --test; }
 
-echo "== fuzz targets (clang-19, libFuzzer), 20 s each"
-CXX=clang++-19 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_TESTS=OFF -DKAVEL_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$jobs" --target text_fuzz fuzz_xml keep_fuzz save_fuzz fuzz_speller server_fuzz
-fuzz() {  # target dictionary [seed folder]
+tests() { ctest --test-dir build --output-on-failure -j"$jobs"; }
+
+sanitizers() {
+  CXX=clang++-19 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKAVEL_SANITIZE=ON >/dev/null
+  cmake --build build-sanitize -j"$jobs" --target base_tests speller_tests documents_tests server_tests app_tests
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
+}
+
+fuzz_build() {
+  CXX=clang++-19 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_TESTS=OFF -DKAVEL_FUZZ=ON >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target text_fuzz fuzz_xml keep_fuzz save_fuzz fuzz_speller server_fuzz
+}
+
+fuzz() {  # target dictionary [seed folder]: 20 s of one fuzz target
   local corpus=build-fuzz/corpus-$1
   mkdir -p "$corpus"
-  echo "-- $1"
   build-fuzz/bench/$1 -max_total_time=20 -rss_limit_mb=2048 -dict="$2" "$corpus" ${3:+"$3"} \
-    >"build-fuzz/$1.log" 2>&1 || { tail -n 60 "build-fuzz/$1.log"; exit 1; }
+    >"build-fuzz/$1.log" 2>&1 || { tail -n 60 "build-fuzz/$1.log"; return 1; }
 }
-for target in fuzz_decode fuzz_text_tags fuzz_srt fuzz_smi; do fuzz $target bench/text_fuzz.dict; done
-fuzz fuzz_xml bench/fuzz_xml.dict bench/fuzz_xml_seeds
-for target in fuzz_keep_srt fuzz_keep_smi; do fuzz $target bench/text_fuzz.dict; done
-for target in fuzz_keep_premiere fuzz_keep_finalcut; do fuzz $target bench/fuzz_xml.dict bench/fuzz_xml_seeds; done
-for target in fuzz_json_writer fuzz_save_json fuzz_savers fuzz_speller; do fuzz $target bench/text_fuzz.dict; done
-for target in fuzz_form fuzz_names fuzz_file_reply; do fuzz $target bench/server_fuzz.dict; done
 
-echo "== Windows build: KAVEL.exe, its unit tests and the program under wine"
-bash scripts/build-windows.sh --test
-bash tests/windows/run.sh
+windows() {
+  bash scripts/build-windows.sh --test
+  bash tests/windows/run.sh
+}
 
-echo "All tests passed."
+stage "build" build
+stage "unit, end-to-end and browser tests" tests
+stage "unit tests under sanitizers (clang-19)" sanitizers
+stage "fuzz targets: build (clang-19, libFuzzer)" fuzz_build
+for target in fuzz_decode fuzz_text_tags fuzz_srt fuzz_smi fuzz_keep_srt fuzz_keep_smi \
+    fuzz_json_writer fuzz_save_json fuzz_savers fuzz_speller; do
+  stage "fuzz $target, 20 s" fuzz $target bench/text_fuzz.dict
+done
+for target in fuzz_xml fuzz_keep_premiere fuzz_keep_finalcut; do
+  stage "fuzz $target, 20 s" fuzz $target bench/fuzz_xml.dict bench/fuzz_xml_seeds
+done
+for target in fuzz_form fuzz_names fuzz_file_reply; do
+  stage "fuzz $target, 20 s" fuzz $target bench/server_fuzz.dict
+done
+stage "Windows build, its unit tests and KAVEL.exe under wine" windows
+
+passed=0 failed=0
+echo
+printf '%-56s %-7s %s\n' stage outcome time
+for i in "${!names[@]}"; do
+  printf '%-56s %-7s %dm%02ds\n' "${names[$i]}" "${outcomes[$i]}" $((times[i] / 60)) $((times[i] % 60))
+  if [[ ${outcomes[$i]} == pass ]]; then ((++passed)); else ((++failed)); fi
+done
+echo "$passed passed, $failed failed"
+((failed == 0))
