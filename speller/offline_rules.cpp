@@ -114,8 +114,8 @@ std::vector<Word> wordsOf(std::string_view text) {
 }
 
 constexpr std::array<rules::WordRule, 6> kStages = {
-    rules::wholeWords, rules::counters,  rules::boundNouns,
-    rules::auxiliaries, rules::endings, rules::confusions,
+    rules::wholeWords,  rules::counters, rules::boundNouns,
+    rules::auxiliaries, rules::endings,  rules::confusions,
 };
 
 std::optional<Rewrite> rewriteWord(const Context& context) {

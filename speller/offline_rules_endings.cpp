@@ -79,9 +79,9 @@ bool goyo(std::string& piece) {
 
 // Nouns without a final consonant that are often followed by a wrong -에요.
 bool takesYeyo(std::string_view noun) {
-  return isOneOf(noun, {"거", "뭐", "누구", "저", "제", "나", "너", "이거", "그거", "저거", "얘", "걔",
-                        "쟤", "누나", "오빠", "언니", "엄마", "아빠", "이모", "고모", "친구", "의사",
-                        "가수", "배우", "바보", "하나", "여자", "남자"});
+  return isOneOf(noun, {"거",   "뭐",   "누구", "저",   "제",   "나",   "너",   "이거", "그거", "저거",
+                        "얘",   "걔",   "쟤",   "누나", "오빠", "언니", "엄마", "아빠", "이모", "고모",
+                        "친구", "의사", "가수", "배우", "바보", "하나", "여자", "남자"});
 }
 
 // -이에요 after a final consonant, -예요 after none; 아니- takes -에요.
@@ -97,7 +97,8 @@ bool yeyo(std::string& piece) {
       return true;
     }
   }
-  if (piece.size() >= 9 && piece.ends_with("에요") && takesYeyo(std::string_view(piece).substr(0, piece.size() - 6))) {
+  if (piece.size() >= 9 && piece.ends_with("에요") &&
+      takesYeyo(std::string_view(piece).substr(0, piece.size() - 6))) {
     piece.replace(piece.size() - 6, 6, "예요");
     return true;
   }

@@ -19,10 +19,10 @@ namespace speller::rules {
 
 struct Word {
   std::string_view text;
-  size_t begin = 0;            // byte offset in the text
-  bool afterDigit = false;     // glued to a digit before it: 3년만에
-  bool clauseEnd = false;      // . ? ! , ~ … or a line's or the text's end follows
-  bool spacesAfter = false;    // only spaces (at least one) up to the next word
+  size_t begin = 0;          // byte offset in the text
+  bool afterDigit = false;   // glued to a digit before it: 3년만에
+  bool clauseEnd = false;    // . ? ! , ~ … or a line's or the text's end follows
+  bool spacesAfter = false;  // only spaces (at least one) up to the next word
 };
 
 // What a word rule sees: the words around it, as they stand in the text.
