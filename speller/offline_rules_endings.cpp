@@ -105,6 +105,24 @@ bool yeyo(std::string& piece) {
   return false;
 }
 
+// -거던 is -거든; -던지 in a choice (먹던지 말던지) is -든지. -던지 alone recalls the past
+// (얼마나 춥던지) and stays.
+bool deunji(std::string& piece, const Context& context) {
+  if (piece.size() >= 9 && piece.ends_with("거던")) {
+    piece.replace(piece.size() - 3, 3, "든");
+    return true;
+  }
+  if (piece.size() < 9 || !piece.ends_with("던지")) return false;
+  std::optional<Word> next = context.after(1);
+  std::optional<Word> before = context.before(1);
+  bool choice = (next && next->text.starts_with("말던지")) ||
+                (piece.starts_with("말") && before &&
+                 (before->text.ends_with("던지") || before->text.ends_with("든지")));
+  if (!choice) return false;
+  piece.replace(piece.size() - 6, 3, "든");
+  return true;
+}
+
 }  // namespace
 
 std::optional<Rewrite> endings(std::string_view word, const Context& context) {
@@ -119,6 +137,7 @@ std::optional<Rewrite> endings(std::string_view word, const Context& context) {
   if (lge(piece) && rule.empty()) rule = kRuleGe;
   if (goyo(piece) && rule.empty()) rule = kRuleGoyo;
   if (yeyo(piece) && rule.empty()) rule = kRuleYeyo;
+  if (deunji(piece, context) && rule.empty()) rule = kRuleDeun;
   if (rule.empty()) return std::nullopt;
   text.replace(pieceStart, std::string::npos, piece);
   return Rewrite{text, true, rule};

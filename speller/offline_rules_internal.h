@@ -94,6 +94,7 @@ inline constexpr std::string_view kRuleDwae = "한글 맞춤법 제35항 붙임 
 inline constexpr std::string_view kRuleYeyo = "표준어 규정 제26항 (-이에요, 받침 없는 말 뒤 -예요)";
 inline constexpr std::string_view kRuleGe = "한글 맞춤법 제53항 (-ㄹ게, -ㄹ걸 예사소리)";
 inline constexpr std::string_view kRuleGoyo = "표준국어대사전 '-고요' (-구요는 비표준)";
+inline constexpr std::string_view kRuleDeun = "한글 맞춤법 제56항 (선택은 -든지, 지난 일은 -던)";
 inline constexpr std::string_view kRuleAn = "한글 맞춤법 제39항 (않- = 아니하-; 부정 부사는 안)";
 
 }  // namespace speller::rules

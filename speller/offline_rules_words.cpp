@@ -164,6 +164,7 @@ const std::vector<Row> kRows = {
     {"어의없어", "어이없어", kDict},
     {"어의없네", "어이없네", kDict},
     {"어의가", "어이가", kDict},
+    {"왠", "웬", kDict},
     {"왠일", "웬일", kDict},
     {"왠일이야", "웬일이야", kDict},
     {"왠만하면", "웬만하면", kDict},
@@ -220,7 +221,7 @@ const std::vector<Row> kRows = {
 
 constexpr std::string_view kParticles[] = {
     "이", "가", "은",   "는", "을",     "를",   "의",   "에",   "도",   "만",   "로",   "으로", "에서",
-    "과", "와", "이야", "야", "이에요", "예요", "이다", "이나", "까지", "부터", "처럼", "요",
+    "과", "와", "이야", "야", "이에요", "예요", "이다", "이지", "이나", "까지", "부터", "처럼", "요",
 };
 
 const std::unordered_map<std::string_view, const Row*>& rowsByWrong() {
