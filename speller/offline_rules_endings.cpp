@@ -64,14 +64,19 @@ bool lge(std::string& piece) {
   return changed;
 }
 
-// -구요 after a verb's stem or a tense: 했구요, 좋구요, 하구요. Not 친구요.
-bool goyo(std::string& piece) {
+// -구요 after a verb's stem or a tense: 했구요, 좋구요, 하구요; after another stem when the
+// dictionary takes the word with -고 and not with -구 (지내구요; not 친구요).
+bool goyo(std::string& piece, const SpellFunction& spell) {
   if (piece.size() < 9 || !piece.ends_with("구요")) return false;
   std::string_view before = std::string_view(piece).substr(piece.size() - 9, 3);
   int final = lastFinal(before);
   bool stem = final == hangul::kFinalSs || final == hangul::kFinalH || final == 6 /* ㄶ */ ||
               final == 15 /* ㅀ */ || final == 18 /* ㅄ */ || final == 26 /* ㅍ */ ||
               isOneOf(before, {"하", "되", "먹", "같", "받", "찾", "믿", "듣", "알", "살", "놀", "죽", "웃"});
+  if (!stem && final == hangul::kFinalNone) {
+    std::string stemOf = piece.substr(0, piece.size() - 6);
+    stem = spell(stemOf + "고") && !spell(stemOf + "구");
+  }
   if (!stem) return false;
   piece.replace(piece.size() - 6, 6, "고요");
   return true;
@@ -135,7 +140,7 @@ std::optional<Rewrite> endings(std::string_view word, const Context& context) {
   std::string piece = text.substr(pieceStart);
   if (doeDwae(piece, context.word().clauseEnd) && rule.empty()) rule = kRuleDwae;
   if (lge(piece) && rule.empty()) rule = kRuleGe;
-  if (goyo(piece) && rule.empty()) rule = kRuleGoyo;
+  if (goyo(piece, context.spell) && rule.empty()) rule = kRuleGoyo;
   if (yeyo(piece) && rule.empty()) rule = kRuleYeyo;
   if (deunji(piece, context) && rule.empty()) rule = kRuleDeun;
   if (rule.empty()) return std::nullopt;

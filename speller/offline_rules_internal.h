@@ -71,8 +71,9 @@ std::optional<Rewrite> endings(std::string_view word, const Context& context);
 std::optional<Rewrite> confusions(std::string_view word, const Context& context);
 
 // The rule that joins right to left (a particle or the copula written
-// apart), or nullopt.
-std::optional<std::string_view> joinRule(std::string_view left, std::string_view right);
+// apart), or nullopt; next is the word after right ("" for none).
+std::optional<std::string_view> joinRule(std::string_view left, std::string_view right,
+                                         std::string_view next);
 
 // Small helpers over UTF-8 words of Hangul syllables.
 bool endsWith(std::string_view s, std::string_view tail);

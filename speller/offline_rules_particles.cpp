@@ -34,9 +34,19 @@ bool isMankeum(std::string_view word) { return isOneOf(word, {"만큼", "만큼�
 
 }  // namespace
 
-std::optional<std::string_view> joinRule(std::string_view left, std::string_view right) {
+std::optional<std::string_view> joinRule(std::string_view left, std::string_view right,
+                                         std::string_view next) {
   if (left.empty() || left.ends_with(" ") || lastFinal(left) < 0) return std::nullopt;
   if (isParticle(right)) return kRuleParticle;
+  // 밖에 before a negative is the particle (나밖에 없어); before anything else it may be the
+  // noun 밖 (문 밖에 있어).
+  if (right == "밖에" && (next.starts_with("없") || next.starts_with("모르") || next.starts_with("몰라") ||
+                          next.starts_with("안") || next.starts_with("못"))) {
+    return kRuleParticle;
+  }
+  // -기 보다 compares (스승이라기보다는); 그런대로 is one adverb.
+  if (left.ends_with("기") && isOneOf(right, {"보다", "보다는", "보다도", "보단"})) return kRuleParticle;
+  if (left == "그런" && right == "대로") return kRuleWordSpacing;
   int final = lastFinal(left);
   if (final > 0 && isCopulaAfterFinal(right)) return kRuleParticle;
   if (final == 0 && isCopulaAfterVowel(right)) return kRuleParticle;

@@ -96,6 +96,8 @@ TEST(RuleFixes, WordTable) {
       {"내 바램은 그거야", "내 바람은 그거야"},
       {"왠일이야", "웬일이야"},
       {"왠 떡이야", "웬 떡이야"},
+      {"어의없어서 웃었어", "어이없어서 웃었어"},
+      {"왠만해선 안 져", "웬만해선 안 져"},
       {"오늘이 몇일이지?", "오늘이 며칠이지?"},
   });
   // Every row fixes its wrong form, alone and before a particle.
@@ -119,6 +121,8 @@ TEST(RuleFixes, NumbersAndCounters) {
       {"몇시에 만나?", "몇 시에 만나?"},
       {"첫번째 사람", "첫 번째 사람"},
       {"여러가지 이유", "여러 가지 이유"},
+      {"여러가지로 고마워", "여러 가지로 고마워"},
+      {"네명이서 갔어", "네 명이서 갔어"},
   });
 }
 
@@ -177,6 +181,9 @@ TEST(RuleFixes, ParticlesAndCopulaJoin) {
       {"그건 제 친구 예요", "그건 제 친구예요"},
       {"학생 이었어", "학생이었어"},
       {"너 만큼 좋아", "너만큼 좋아"},
+      {"믿을 사람은 너 밖에 없어", "믿을 사람은 너밖에 없어"},
+      {"놀기 보다는 쉬고 싶어", "놀기보다는 쉬고 싶어"},
+      {"그런 대로 괜찮아", "그런대로 괜찮아"},
   });
 }
 
@@ -196,8 +203,14 @@ TEST(RuleFixes, ConfusionsByContext) {
 
 // A dictionary that does not know the piece a cut would leave keeps the word whole.
 TEST(RuleFixes, CutsOnlyWhatTheDictionaryConfirms) {
-  SpellFunction spell = [](const std::string& w) { return w != "떠난" && w != "하지"; };
-  expectFixed({{"떠난지 3년", "떠난지 3년"}, {"하지마", "하지마"}, {"할거야", "할 거야"}}, spell);
+  SpellFunction spell = [](const std::string& w) { return w != "떠난" && w != "하지" && w != "지내구"; };
+  expectFixed({{"떠난지 3년", "떠난지 3년"},
+               {"하지마", "하지마"},
+               {"할거야", "할 거야"},
+               // -구요 after a stem the dictionary takes with -고 alone; 친구 is a word.
+               {"잘 지내구요", "잘 지내고요"},
+               {"제 친구요", "제 친구요"}},
+              spell);
 }
 
 TEST(RuleFixes, MarksAndRangesCoverTheFixedWordsOnly) {
@@ -310,6 +323,9 @@ TEST(RuleFixes, LeavesCorrectLinesAlone) {
       "물때가 꼈어.",
       "그런데 말이야.",
       "되는대로 해.",
+      "문 밖에 누가 있어.",
+      "일기 보다가 잤어.",
+      "제 친구요.",
       "얼마나 춥던지 몰라.",
       "왠지 좋아.",
       "요즘 장사가 안돼.",

@@ -237,7 +237,20 @@ const std::unordered_map<std::string_view, const Row*>& rowsByWrong() {
 
 const std::vector<Row>& wordTable() { return kRows; }
 
+// Word starts that are always wrong, whatever ending follows.
+constexpr Row kStarts[] = {
+    {"어의없", "어이없", kDict},  {"희안하", "희한하", kDict}, {"희안한", "희한한", kDict},
+    {"희안해", "희한해", kDict},  {"왠만", "웬만", kDict},     {"오랫만", "오랜만", kDict},
+    {"설겆이", "설거지", kSeolgeoji},
+};
+
 std::optional<Rewrite> wholeWords(std::string_view word, const Context&) {
+  for (const Row& start : kStarts) {
+    if (word.starts_with(start.wrong)) {
+      return Rewrite{std::string(start.right) + std::string(word.substr(start.wrong.size())), true,
+                     start.rule};
+    }
+  }
   const auto& rows = rowsByWrong();
   auto found = rows.find(word);
   if (found != rows.end()) return Rewrite{std::string(found->second->right), true, found->second->rule};
