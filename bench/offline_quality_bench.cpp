@@ -48,6 +48,7 @@ struct Pair {
   std::string kind;
   std::string wrong;
   std::string right;
+  bool fromPublicList = false;  // its source is a web address
 };
 
 // What a checker made of a line: the text the edit field starts with, and
@@ -74,7 +75,10 @@ std::vector<Pair> readPairs(const std::string& path) {
     std::vector<std::string> fields;
     std::stringstream row(rows[i]);
     for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
-    if (fields.size() >= 3) pairs.push_back({fields[0], fields[1], fields[2]});
+    if (fields.size() >= 3) {
+      bool web = fields.size() >= 4 && fields[3].starts_with("http");
+      pairs.push_back({fields[0], fields[1], fields[2], web});
+    }
   }
   return pairs;
 }
@@ -214,6 +218,7 @@ struct Tally {
 struct Report {
   std::map<std::string, Tally> kinds;
   Tally all;
+  Tally publicLists;               // the pairs from public lists alone
   double alarms = 0, changed = 0;  // per 100 correct lines
 };
 
@@ -235,6 +240,10 @@ Report score(const std::vector<Pair>& pairs, const std::vector<Outcome>& fixed,
       ++kind.missed;
     }
     ++*slot;
+    if (pairs[i].fromPublicList) {
+      Tally& t = report.publicLists;
+      ++(slot == &report.all.exact ? t.exact : slot == &report.all.partial ? t.partial : t.missed);
+    }
   }
   int alarms = 0, changed = 0;
   for (size_t i = 0; i < correct.size(); ++i) {
@@ -258,13 +267,20 @@ void print(const Report& ours, const std::string& oursName, const Report* theirs
     std::printf("\n");
   }
   auto line = [&](const char* name, const Report& r) {
-    std::printf("%s: exact %d/%zu (%.1f %%), partial %d, missed %d; false alarms %.1f per 100 correct lines, "
-                "correct lines changed %.1f per 100\n",
-                name, r.all.exact, pairs, 100.0 * r.all.exact / pairs, r.all.partial, r.all.missed, r.alarms,
-                r.changed);
+    std::printf(
+        "%s: exact %d/%zu (%.1f %%), partial %d, missed %d; false alarms %.1f per 100 correct lines, "
+        "correct lines changed %.1f per 100\n",
+        name, r.all.exact, pairs, 100.0 * r.all.exact / pairs, r.all.partial, r.all.missed, r.alarms,
+        r.changed);
   };
   line(oursName.c_str(), ours);
   if (theirs) line("hunspell -a", *theirs);
+  auto publicLine = [](const char* name, const Tally& t) {
+    std::printf("%s on the pairs from public lists: exact %d, partial %d, missed %d\n", name, t.exact,
+                t.partial, t.missed);
+  };
+  publicLine(oursName.c_str(), ours.publicLists);
+  if (theirs) publicLine("hunspell -a", theirs->publicLists);
 }
 
 struct Film {
@@ -273,12 +289,19 @@ struct Film {
   bool ok = false;
 };
 
-// The check job on the film's texts in a child process of its own, so that
+// The check job on the film's texts (or, with rulesOnly, the dictionary's
+// load and the rules on every text) in a child process of its own, so that
 // its peak memory is the job's.
-Film checkFilm(const std::vector<std::string>& texts) {
+Film checkFilm(const std::vector<std::string>& texts, bool rulesOnly) {
   auto start = Clock::now();
   pid_t pid = fork();
   if (pid < 0) return {};
+  if (pid == 0 && rulesOnly) {
+    auto lease = speller::DictionaryLease::acquire();
+    if (!lease) _exit(2);
+    for (const std::string& text : texts) rulesAlone(*lease, text);
+    _exit(0);
+  }
   if (pid == 0) {
     auto checker = speller::OfflineChecker::make();
     if (!checker) _exit(2);
@@ -350,7 +373,7 @@ int main(int argc, char** argv) {
   }
 
   // The film first, while this process is small.
-  Film filmRun = checkFilm(film);
+  Film filmRun = checkFilm(film, rulesOnly);
   size_t chunks = speller::ChunkPlan(base::TextList(film)).chunks();
 
   std::vector<Outcome> fixed, kept;
@@ -379,10 +402,11 @@ int main(int argc, char** argv) {
   print(ours, rulesOnly ? "rules alone" : "Kavel", theirs ? &*theirs : nullptr, pairs.size());
 
   double portalMs = chunks * 500.0;
-  std::printf("film: %.0f ms wall (dictionary load included) against the portal's %.0f ms: 1/%.0f; "
-              "peak RSS %.1f MiB%s\n",
-              filmRun.ms, portalMs, portalMs / std::max(filmRun.ms, 1.0), filmRun.peakKb / 1024.0,
-              filmRun.ok ? "" : " (JOB FAILED)");
+  std::printf(
+      "film (%s): %.0f ms wall (dictionary load included) against the portal's %.0f ms: 1/%.0f; "
+      "peak RSS %.1f MiB%s\n",
+      rulesOnly ? "rules alone" : "check job", filmRun.ms, portalMs, portalMs / std::max(filmRun.ms, 1.0),
+      filmRun.peakKb / 1024.0, filmRun.ok ? "" : " (JOB FAILED)");
 
   bool within = true;
   auto judge = [&](const char* what, bool ok) {
@@ -395,7 +419,8 @@ int main(int argc, char** argv) {
   judge("film <= 1/10 of the portal's time", filmRun.ok && filmRun.ms * 10 <= portalMs);
   judge("peak resident memory <= 128 MiB", filmRun.ok && filmRun.peakKb <= 128 * 1024);
   if (!theirs) {
-    std::fprintf(stderr, "hunspell -d %s/%s -a did not run\n", settings.folder.c_str(), settings.name.c_str());
+    std::fprintf(stderr, "hunspell -d %s/%s -a did not run\n", settings.folder.c_str(),
+                 settings.name.c_str());
     return 2;
   }
   return within ? 0 : 1;

@@ -114,8 +114,8 @@ std::vector<Word> wordsOf(std::string_view text) {
 }
 
 constexpr std::array<rules::WordRule, 6> kStages = {
-    rules::wholeWords, rules::counters,  rules::boundNouns,
-    rules::auxiliaries, rules::endings, rules::confusions,
+    rules::wholeWords,  rules::counters, rules::boundNouns,
+    rules::auxiliaries, rules::endings,  rules::confusions,
 };
 
 std::optional<Rewrite> rewriteWord(const Context& context) {
@@ -143,7 +143,9 @@ std::vector<RuleFix> ruleFixes(std::string_view text, const SpellFunction& spell
   };
   std::vector<std::optional<std::string_view>> joins(words.size());
   for (size_t i = 0; i + 1 < words.size(); ++i) {
-    if (words[i].spacesAfter) joins[i] = rules::joinRule(textOf(i), words[i + 1].text);
+    if (!words[i].spacesAfter) continue;
+    std::string_view next = i + 2 < words.size() && !words[i + 1].clauseEnd ? words[i + 2].text : "";
+    joins[i] = rules::joinRule(textOf(i), words[i + 1].text, next);
   }
 
   std::vector<RuleFix> fixes;

@@ -71,11 +71,19 @@ Cut auxiliaryCut(std::string_view piece, const SpellFunction& spell) {
 // What may follow 안 or a mistaken 않 as a word: forms of 하다, 되다 and everyday verbs.
 // Not 안된/안됐 (안되다, "sad", is a word of its own).
 bool isNegatedVerb(std::string_view rest) {
-  return startsWithAny(rest, {"해요", "해서", "해도", "해야", "해줘", "해봐", "해라", "했", "하고", "하면", "하는", "하니", "하지", "하잖", "할", "한다",
-                              "합니", "돼", "되요", "되서", "된다", "되는", "되면", "되겠", "될",
-                              "되지", "되잖", "되나", "됩니", "갈", "갔", "가요", "와요", "왔", "올",
-                              "먹", "봐", "봤", "볼", "보여", "줘", "줬", "줄래", "줄게"}) ||
+  return startsWithAny(rest, {"해요", "해서", "해도", "해야", "해줘", "해봐", "해라", "했",   "하고",
+                              "하면", "하는", "하니", "하지", "하잖", "할",   "한다", "합니", "돼",
+                              "되요", "되서", "된다", "되는", "되면", "되겠", "될",   "되지", "되잖",
+                              "되나", "됩니", "갈",   "갔",   "가요", "와요", "왔",   "올",   "먹",
+                              "봐",   "봤",   "볼",   "보여", "줘",   "줬",   "줄래", "줄게"}) ||
          isOneOf(rest, {"해", "가", "와", "되", "줄"});
+}
+
+// 안되다 ("does not go well") is one word: 장사가 안된다, 공부가 안돼.
+bool afterBusiness(const Context& context) {
+  std::optional<Word> before = context.before(1);
+  return before && isOneOf(before->text, {"장사가", "장사는", "공부가", "공부는", "사업이", "사업은",
+                                          "농사가", "농사는", "일이", "일은", "가게가", "가게는"});
 }
 
 }  // namespace
@@ -85,7 +93,7 @@ std::optional<Rewrite> auxiliaries(std::string_view word, const Context& context
   std::string_view rule;
   bool spelling = false;
   if (text.starts_with("안") && isNegatedVerb(std::string_view(text).substr(3)) &&
-      (text != "안되" || context.word().clauseEnd)) {
+      (text != "안되" || context.word().clauseEnd) && !afterBusiness(context)) {
     text.insert(3, " ");
     rule = kRuleWordSpacing;
   } else if (text.starts_with("않") && isNegatedVerb(std::string_view(text).substr(3))) {

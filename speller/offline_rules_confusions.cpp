@@ -44,17 +44,18 @@ bool vowelNext(std::string_view word) {
 }
 
 std::optional<Rewrite> natNat(std::string_view word, const Context& context) {
-  static constexpr std::string_view kIllnesses[] = {
-      "병", "감기", "상처", "몸살", "두통", "부상", "배탈", "독감", "염증", "화상", "기침", "몸",
-      "다리", "허리", "무릎", "발목", "손목", "위염", "장염", "병세", "흉터"};
-  static constexpr std::string_view kChildren[] = {
-      "아이", "아기", "애", "새끼", "딸", "아들", "쌍둥이", "알", "자식", "손주"};
-  if (word.size() >= 6 && word.starts_with("낳") && follows(context, kIllnesses, {"이", "가", "는", "은", "도", "만", "이나"})) {
+  static constexpr std::string_view kIllnesses[] = {"병",   "감기", "상처", "몸살", "두통", "부상", "배탈",
+                                                    "독감", "염증", "화상", "기침", "몸",   "다리", "허리",
+                                                    "무릎", "발목", "손목", "위염", "장염", "병세", "흉터"};
+  static constexpr std::string_view kChildren[] = {"아이", "아기",   "애", "새끼", "딸",
+                                                   "아들", "쌍둥이", "알", "자식", "손주"};
+  if (word.size() >= 6 && word.starts_with("낳") &&
+      follows(context, kIllnesses, {"이", "가", "는", "은", "도", "만", "이나"})) {
     return Rewrite{withFirst(word, vowelNext(word) ? "나" : "낫"), true, kNatda};
   }
-  bool nat = (word.starts_with("나") && vowelNext(word) &&
-              isOneOf(word.substr(3, 3), {"았", "아", "을", "은"})) ||
-             (word.starts_with("낫") && word.size() >= 6 && !vowelNext(word));
+  bool nat =
+      (word.starts_with("나") && vowelNext(word) && isOneOf(word.substr(3, 3), {"았", "아", "을", "은"})) ||
+      (word.starts_with("낫") && word.size() >= 6 && !vowelNext(word));
   if (nat && follows(context, kChildren, {"를", "을", "도", "는", "은"})) {
     return Rewrite{withFirst(word, "낳"), true, kNatda};
   }
@@ -75,13 +76,13 @@ std::optional<Rewrite> swapLast(std::string_view word, std::string_view from, st
 
 std::optional<Rewrite> roseo(std::string_view word) {
   static constexpr std::string_view kRoles[] = {
-      "부모", "친구", "학생", "선생", "선생님", "사람", "엄마", "아빠", "남자", "여자", "인간", "대통령",
-      "의사", "경찰", "형", "언니", "누나", "오빠", "가족", "리더", "선배", "후배", "팀장", "국민",
-      "아들", "딸", "남편", "아내", "어른", "동료", "교사", "검사", "변호사", "기자", "배우", "가수",
-      "군인", "시민", "선수", "감독", "주인", "자식", "형사", "대표", "책임자", "증인", "목격자"};
-  static constexpr std::string_view kMeans[] = {
-      "대화", "이것", "그것", "돈", "눈물", "힘", "법", "칼", "죽음", "노력", "폭력", "침묵", "행동",
-      "실력", "무력", "웃음", "말", "사랑", "거짓말", "증거"};
+      "부모", "친구", "학생", "선생", "선생님", "사람", "엄마", "아빠", "남자",   "여자", "인간",  "대통령",
+      "의사", "경찰", "형",   "언니", "누나",   "오빠", "가족", "리더", "선배",   "후배", "팀장",  "국민",
+      "아들", "딸",   "남편", "아내", "어른",   "동료", "교사", "검사", "변호사", "기자", "배우",  "가수",
+      "군인", "시민", "선수", "감독", "주인",   "자식", "형사", "대표", "책임자", "증인", "목격자"};
+  static constexpr std::string_view kMeans[] = {"대화", "이것", "그것", "돈",   "눈물",   "힘",   "법",
+                                                "칼",   "죽음", "노력", "폭력", "침묵",   "행동", "실력",
+                                                "무력", "웃음", "말",   "사랑", "거짓말", "증거"};
   if (word == "이로서") return Rewrite{"이로써", true, kRoseo};
   if (auto r = swapLast(word, "써", "서", kRoles)) return r;
   return swapLast(word, "서", "써", kMeans);
@@ -101,8 +102,9 @@ std::optional<std::string> swapStem(std::string_view word, std::string_view from
   bool ok = false;
   switch (got.final) {
     case hangul::kFinalNone:
-      ok = isOneOf(rest, {"", "고", "요", "어", "어요", "었", "었다", "었어", "었어요", "세요", "는", "던",
-                          "야", "야지", "자", "라", "서", "지", "줘", "줄게", "고서", "면", "고는"});
+      ok = isOneOf(rest,
+                   {"",   "고",   "요", "어", "어요", "었", "었다", "었어", "었어요", "세요", "는",  "던",
+                    "야", "야지", "자", "라", "서",   "지", "줘",   "줄게", "고서",   "면",   "고는"});
       break;
     case hangul::kFinalSs:
       ok = isOneOf(rest, {"다", "어", "어요", "는데", "지", "네", "고", "더니"});
@@ -123,10 +125,9 @@ std::optional<std::string> swapStem(std::string_view word, std::string_view from
 }
 
 std::optional<Rewrite> maeMe(std::string_view word, const Context& context) {
-  static constexpr std::string_view kTied[] = {
-      "넥타이", "끈", "신발끈", "운동화끈", "안전벨트", "벨트", "안전띠", "허리띠", "매듭", "리본", "목"};
-  static constexpr std::string_view kCarried[] = {
-      "가방", "배낭", "책가방", "총", "짐", "어깨", "멜빵"};
+  static constexpr std::string_view kTied[] = {"넥타이", "끈",     "신발끈", "운동화끈", "안전벨트", "벨트",
+                                               "안전띠", "허리띠", "매듭",   "리본",     "목"};
+  static constexpr std::string_view kCarried[] = {"가방", "배낭", "책가방", "총", "짐", "어깨", "멜빵"};
   if (follows(context, kTied, {"을", "를", "도", ""})) {
     if (auto text = swapStem(word, "메", "매")) return Rewrite{*text, true, kMaeda};
   }
@@ -146,7 +147,8 @@ std::optional<Rewrite> matida(std::string_view word, const Context& context) {
                           {"맞추", "맞히"},
                           {"맞춘", "맞힌"},
                           {"맞출", "맞힐"}}) {
-    if (word.starts_with(from)) return Rewrite{std::string(to) + std::string(word.substr(from.size())), true, kMatida};
+    if (word.starts_with(from))
+      return Rewrite{std::string(to) + std::string(word.substr(from.size())), true, kMatida};
   }
   return std::nullopt;
 }

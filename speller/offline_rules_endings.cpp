@@ -64,14 +64,19 @@ bool lge(std::string& piece) {
   return changed;
 }
 
-// -구요 after a verb's stem or a tense: 했구요, 좋구요, 하구요. Not 친구요.
-bool goyo(std::string& piece) {
+// -구요 after a verb's stem or a tense: 했구요, 좋구요, 하구요; after another stem when the
+// dictionary takes the word with -고 and not with -구 (지내구요; not 친구요).
+bool goyo(std::string& piece, const SpellFunction& spell) {
   if (piece.size() < 9 || !piece.ends_with("구요")) return false;
   std::string_view before = std::string_view(piece).substr(piece.size() - 9, 3);
   int final = lastFinal(before);
   bool stem = final == hangul::kFinalSs || final == hangul::kFinalH || final == 6 /* ㄶ */ ||
               final == 15 /* ㅀ */ || final == 18 /* ㅄ */ || final == 26 /* ㅍ */ ||
               isOneOf(before, {"하", "되", "먹", "같", "받", "찾", "믿", "듣", "알", "살", "놀", "죽", "웃"});
+  if (!stem && final == hangul::kFinalNone) {
+    std::string stemOf = piece.substr(0, piece.size() - 6);
+    stem = spell(stemOf + "고") && !spell(stemOf + "구");
+  }
   if (!stem) return false;
   piece.replace(piece.size() - 6, 6, "고요");
   return true;
@@ -79,9 +84,9 @@ bool goyo(std::string& piece) {
 
 // Nouns without a final consonant that are often followed by a wrong -에요.
 bool takesYeyo(std::string_view noun) {
-  return isOneOf(noun, {"거", "뭐", "누구", "저", "제", "나", "너", "이거", "그거", "저거", "얘", "걔",
-                        "쟤", "누나", "오빠", "언니", "엄마", "아빠", "이모", "고모", "친구", "의사",
-                        "가수", "배우", "바보", "하나", "여자", "남자"});
+  return isOneOf(noun, {"거",   "뭐",   "누구", "저",   "제",   "나",   "너",   "이거", "그거", "저거",
+                        "얘",   "걔",   "쟤",   "누나", "오빠", "언니", "엄마", "아빠", "이모", "고모",
+                        "친구", "의사", "가수", "배우", "바보", "하나", "여자", "남자"});
 }
 
 // -이에요 after a final consonant, -예요 after none; 아니- takes -에요.
@@ -97,11 +102,30 @@ bool yeyo(std::string& piece) {
       return true;
     }
   }
-  if (piece.size() >= 9 && piece.ends_with("에요") && takesYeyo(std::string_view(piece).substr(0, piece.size() - 6))) {
+  if (piece.size() >= 9 && piece.ends_with("에요") &&
+      takesYeyo(std::string_view(piece).substr(0, piece.size() - 6))) {
     piece.replace(piece.size() - 6, 6, "예요");
     return true;
   }
   return false;
+}
+
+// -거던 is -거든; -던지 in a choice (먹던지 말던지) is -든지. -던지 alone recalls the past
+// (얼마나 춥던지) and stays.
+bool deunji(std::string& piece, const Context& context) {
+  if (piece.size() >= 9 && piece.ends_with("거던")) {
+    piece.replace(piece.size() - 3, 3, "든");
+    return true;
+  }
+  if (piece.size() < 9 || !piece.ends_with("던지")) return false;
+  std::optional<Word> next = context.after(1);
+  std::optional<Word> before = context.before(1);
+  bool choice = (next && next->text.starts_with("말던지")) ||
+                (piece.starts_with("말") && before &&
+                 (before->text.ends_with("던지") || before->text.ends_with("든지")));
+  if (!choice) return false;
+  piece.replace(piece.size() - 6, 3, "든");
+  return true;
 }
 
 }  // namespace
@@ -116,8 +140,9 @@ std::optional<Rewrite> endings(std::string_view word, const Context& context) {
   std::string piece = text.substr(pieceStart);
   if (doeDwae(piece, context.word().clauseEnd) && rule.empty()) rule = kRuleDwae;
   if (lge(piece) && rule.empty()) rule = kRuleGe;
-  if (goyo(piece) && rule.empty()) rule = kRuleGoyo;
+  if (goyo(piece, context.spell) && rule.empty()) rule = kRuleGoyo;
   if (yeyo(piece) && rule.empty()) rule = kRuleYeyo;
+  if (deunji(piece, context) && rule.empty()) rule = kRuleDeun;
   if (rule.empty()) return std::nullopt;
   text.replace(pieceStart, std::string::npos, piece);
   return Rewrite{text, true, rule};

@@ -19,10 +19,10 @@ namespace speller::rules {
 
 struct Word {
   std::string_view text;
-  size_t begin = 0;            // byte offset in the text
-  bool afterDigit = false;     // glued to a digit before it: 3년만에
-  bool clauseEnd = false;      // . ? ! , ~ … or a line's or the text's end follows
-  bool spacesAfter = false;    // only spaces (at least one) up to the next word
+  size_t begin = 0;          // byte offset in the text
+  bool afterDigit = false;   // glued to a digit before it: 3년만에
+  bool clauseEnd = false;    // . ? ! , ~ … or a line's or the text's end follows
+  bool spacesAfter = false;  // only spaces (at least one) up to the next word
 };
 
 // What a word rule sees: the words around it, as they stand in the text.
@@ -71,8 +71,9 @@ std::optional<Rewrite> endings(std::string_view word, const Context& context);
 std::optional<Rewrite> confusions(std::string_view word, const Context& context);
 
 // The rule that joins right to left (a particle or the copula written
-// apart), or nullopt.
-std::optional<std::string_view> joinRule(std::string_view left, std::string_view right);
+// apart), or nullopt; next is the word after right ("" for none).
+std::optional<std::string_view> joinRule(std::string_view left, std::string_view right,
+                                         std::string_view next);
 
 // Small helpers over UTF-8 words of Hangul syllables.
 bool endsWith(std::string_view s, std::string_view tail);
@@ -94,6 +95,7 @@ inline constexpr std::string_view kRuleDwae = "한글 맞춤법 제35항 붙임 
 inline constexpr std::string_view kRuleYeyo = "표준어 규정 제26항 (-이에요, 받침 없는 말 뒤 -예요)";
 inline constexpr std::string_view kRuleGe = "한글 맞춤법 제53항 (-ㄹ게, -ㄹ걸 예사소리)";
 inline constexpr std::string_view kRuleGoyo = "표준국어대사전 '-고요' (-구요는 비표준)";
+inline constexpr std::string_view kRuleDeun = "한글 맞춤법 제56항 (선택은 -든지, 지난 일은 -던)";
 inline constexpr std::string_view kRuleAn = "한글 맞춤법 제39항 (않- = 아니하-; 부정 부사는 안)";
 
 }  // namespace speller::rules

@@ -19,16 +19,17 @@ constexpr std::string_view kTens[] = {"열", "스물", "서른", "마흔", "쉰"
 constexpr std::string_view kUnits[] = {"한", "두", "세", "네", "다섯", "여섯", "일곱", "여덟", "아홉"};
 constexpr std::string_view kOtherNumerals[] = {"스무", "한두", "두세", "서너", "여러", "몇", "첫"};
 constexpr std::string_view kCounters[] = {"시간", "개월", "마리", "켤레", "그루", "송이", "군데", "가지",
-                                          "번째", "권", "살", "명", "개", "달", "병", "벌",
-                                          "채", "번", "잔", "대", "시", "장", "분", "줄"};
+                                          "번째", "권",   "살",   "명",   "개",   "달",   "병",   "벌",
+                                          "채",   "번",   "잔",   "대",   "시",   "장",   "분",   "줄"};
 // What may follow the counter in the same word: particles and the copula.
 constexpr std::string_view kCounterTails[] = {
-    "", "이", "가", "은", "는", "을", "를", "의", "도", "만", "에", "씩", "째", "쯤", "밖에", "이나",
-    "이야", "야", "이에요", "예요", "이요", "요", "까지", "부터", "에서", "짜리", "이면", "이라도",
-    "이지", "이죠", "인데", "이었어", "였어", "이랑", "랑", "이잖아"};
+    "",     "이",     "가",   "은",   "는",   "을",     "를",   "의",     "도",     "만",
+    "에",   "씩",     "째",   "쯤",   "밖에", "이나",   "이야", "야",     "이에요", "예요",
+    "이요", "요",     "까지", "부터", "에서", "짜리",   "이면", "이라도", "이지",   "이죠",
+    "인데", "이었어", "였어", "이랑", "랑",   "이잖아", "로",   "으로",   "이서",   "서"};
 // Words written apart after the counter.
 constexpr std::string_view kSpacedTails[] = {"만에", "만이야", "만이네", "만이다", "동안", "동안에",
-                                             "후에", "후", "전에", "전", "뒤에", "뒤"};
+                                             "후에", "후",     "전에",   "전",     "뒤에", "뒤"};
 
 // The numeral at the start of word: its length in bytes, or 0.
 std::vector<size_t> numeralLengths(std::string_view word) {
@@ -74,9 +75,10 @@ bool makesNounWithGeo(std::string_view syllableBefore) {
 bool isAdnominalEnd(std::string_view prefix) {
   int final = lastFinal(prefix);
   if (final != kFinalN && final != kFinalL) return false;
-  return prefix.size() > 3 || isOneOf(prefix, {"한", "할", "간", "갈", "본", "볼", "온", "올", "산", "살", "쓴",
-                                               "쓸", "준", "줄", "탄", "난", "된", "될", "큰", "뭔", "딴", "싼",
-                                               "단", "신", "먼", "긴", "찬", "판", "팔", "뺀", "땐", "낸", "낼"});
+  return prefix.size() > 3 ||
+         isOneOf(prefix, {"한", "할", "간", "갈", "본", "볼", "온", "올", "산", "살", "쓴",
+                          "쓸", "준", "줄", "탄", "난", "된", "될", "큰", "뭔", "딴", "싼",
+                          "단", "신", "먼", "긴", "찬", "판", "팔", "뺀", "땐", "낸", "낼"});
 }
 
 struct Tail {
@@ -84,12 +86,11 @@ struct Tail {
   std::string_view right;    // as it should stand after "거"
 };
 constexpr Tail kGeoTails[] = {
-    {"같은데", " 같은데"}, {"같아요", " 같아요"}, {"같아", " 같아"}, {"같애", " 같아"},
-    {"같은", " 같은"},     {"잖아", "잖아"},      {"니까", "니까"},   {"라고", "라고"},
-    {"라는", "라는"},      {"든지", "든지"},      {"예요", "예요"},   {"에요", "예요"},
-    {"였어", "였어"},      {"였다", "였다"},      {"야", "야"},       {"지", "지"},
-    {"죠", "죠"},          {"다", "다"},          {"고", "고"},       {"래", "래"},
-    {"냐", "냐"},          {"니", "니"},          {"면", "면"},       {"", ""},
+    {"같은데", " 같은데"}, {"같아요", " 같아요"}, {"같아", " 같아"}, {"같애", " 같아"}, {"같은", " 같은"},
+    {"잖아", "잖아"},      {"니까", "니까"},      {"라고", "라고"},  {"라는", "라는"},  {"든지", "든지"},
+    {"예요", "예요"},      {"에요", "예요"},      {"였어", "였어"},  {"였다", "였다"},  {"야", "야"},
+    {"지", "지"},          {"죠", "죠"},          {"다", "다"},      {"고", "고"},      {"래", "래"},
+    {"냐", "냐"},          {"니", "니"},          {"면", "면"},      {"", ""},
 };
 
 std::optional<Rewrite> geo(std::string_view head, std::string_view piece, const Context& context) {
@@ -101,8 +102,8 @@ std::optional<Rewrite> geo(std::string_view head, std::string_view piece, const 
         continue;
       }
       std::string_view prefix = piece.substr(0, cut);
-      if (isOneOf(piece, {"본거지", "근거지", "설거지"}) || !isAdnominalEnd(prefix) || makesNounWithGeo(syllable(prefix, prefix.size() - 3)) ||
-          !context.spell(std::string(prefix))) {
+      if (isOneOf(piece, {"본거지", "근거지", "설거지"}) || !isAdnominalEnd(prefix) ||
+          makesNounWithGeo(syllable(prefix, prefix.size() - 3)) || !context.spell(std::string(prefix))) {
         return std::nullopt;
       }
       bool spelling = geo == "꺼" || tail.written == "에요" || tail.written == "같애";
@@ -155,7 +156,8 @@ std::optional<Rewrite> daero(std::string_view head, std::string_view piece, cons
   std::string_view prefix = piece.substr(0, piece.size() - 6);
   std::string_view before = syllable(prefix, prefix.size() - 3);
   if (!isOneOf(before, {"는", "던", "은", "한", "된", "킨", "린", "낸", "할", "될", "을", "갈"}) ||
-      isOneOf(prefix, {"기한", "권한", "제한", "무한", "시한", "유한", "원한", "국한", "최소한", "최대한"}) ||
+      isOneOf(prefix,
+              {"기한", "권한", "제한", "무한", "시한", "유한", "원한", "국한", "최소한", "최대한", "되는"}) ||
       !context.spell(std::string(prefix))) {
     return std::nullopt;
   }
@@ -214,7 +216,8 @@ std::optional<Rewrite> ji(std::string_view head, std::string_view piece, const C
     std::string_view prefix = piece.substr(0, piece.size() - tail.size());
     if (lastFinal(prefix) != kFinalN || context.word().clauseEnd) return std::nullopt;
     std::optional<Word> next = context.after(1);
-    if (next && isOneOf(next->text, {"벌써", "이미", "거의", "이제", "약", "대략", "꽤"})) next = context.after(2);
+    if (next && isOneOf(next->text, {"벌써", "이미", "거의", "이제", "약", "대략", "꽤"}))
+      next = context.after(2);
     if (!next || !startsTime(*next) || !context.spell(std::string(prefix))) return std::nullopt;
     return Rewrite{std::string(head) + std::string(prefix) + " " + std::string(tail), false, kRuleBoundNoun};
   }
@@ -246,7 +249,8 @@ std::optional<Rewrite> suJulTtae(std::string_view head, std::string_view piece, 
         std::string_view verb = rest.substr(particle.size());
         bool apart = !verb.empty();
         bool fits = verb.empty();
-        for (std::string_view v : noun.verbs) fits = fits || (verb.starts_with(v) && context.spell(std::string(verb)));
+        for (std::string_view v : noun.verbs)
+          fits = fits || (verb.starts_with(v) && context.spell(std::string(verb)));
         if (!fits || !context.spell(std::string(prefix))) continue;
         std::string text = std::string(head) + std::string(prefix) + " " + std::string(noun.noun) +
                            std::string(particle) + (apart ? " " : "") + std::string(verb);
