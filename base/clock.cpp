@@ -18,7 +18,7 @@ ScopedClock::ScopedClock(Clock& clock) : previous_(current.exchange(&clock)) {}
 
 ScopedClock::~ScopedClock() { current.store(previous_); }
 
-TestClock::TestClock() : now_(std::chrono::steady_clock::now().time_since_epoch()) {}
+TestClock::TestClock() : now_(std::chrono::steady_clock::now().time_since_epoch() - std::chrono::hours(24)) {}
 
 TestClock::~TestClock() {
   std::unique_lock lock(mutex_);

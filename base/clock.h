@@ -54,9 +54,12 @@ class RealClock final : public Clock {
   }
 };
 
-// A clock whose time moves only when the test advances it; it starts at the
-// steady clock's now. Once it is being destroyed, every wait on it ends at
-// once as if its deadline had come.
+// A clock whose time moves only when the test advances it. It starts a day
+// behind the steady clock: the moments set by its time (a pace's next turn,
+// a dictionary's idle end) are past for the steady clock once the test is
+// over, and a moment the steady clock set before lies ahead (runUntil gets
+// there). Once it is being destroyed, every wait on it ends at once as if
+// its deadline had come.
 class TestClock final : public Clock {
  public:
   TestClock();

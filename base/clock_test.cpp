@@ -87,14 +87,18 @@ TEST(TestClockTest, ItsEndEndsTheWaitsOnIt) {
 
 TEST(ClockTest, AScopedClockIsTheProcesssClockWhileItLives) {
   Clock& real = clock();
+  Clock::TimePoint set;
   {
     TestClock test;
     ScopedClock use(test);
     EXPECT_EQ(&clock(), &test);
+    test.advance(std::chrono::hours(1));
+    set = clock().now() + std::chrono::minutes(1);
   }
   EXPECT_EQ(&clock(), &real);
   const Clock::TimePoint before = std::chrono::steady_clock::now();
   EXPECT_GE(clock().now(), before);
+  EXPECT_LT(set, clock().now()) << "a moment the test clock set is past once it is gone";
 }
 
 }  // namespace

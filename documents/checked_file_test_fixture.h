@@ -1,7 +1,7 @@
 // Test fixture: gives each test a fresh temporary folder that holds an empty
 // "work" folder, and removes it afterwards; and the check that the SRT and
-// SMI tests run on the real documents of the corpus (the caller starts
-// with KAVEL_CORPUS_OR_SKIP).
+// SMI tests run on documents in a folder: the corpus's real ones (the caller
+// starts with KAVEL_CORPUS_OR_SKIP) or the project's fixtures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ using EligibleTexts = base::Result<std::vector<std::string>> (*)(std::string_vie
 using Saver = base::Result<void> (*)(const std::string&, std::string_view, const std::string&,
                                      const std::string&);
 struct RealDocument {
-  std::string file;  // below the corpus folder
+  std::string file;  // below the folder
   size_t eligible;   // the number of its eligible texts
 };
 
@@ -52,12 +52,11 @@ class WorkDirTest : public testing::Test {
 
   // Each real document reads with its number of eligible texts, and a save
   // without values writes a document that reads back to the same texts.
-  void checkRealDocuments(const std::vector<RealDocument>& documents, EligibleTexts eligible,
-                          Saver save) const {
-    const std::filesystem::path corpus = base::testing::corpusDir();
+  void checkRealDocuments(const std::filesystem::path& folder, const std::vector<RealDocument>& documents,
+                          EligibleTexts eligible, Saver save) const {
     for (const auto& doc : documents) {
       SCOPED_TRACE(doc.file);
-      const std::string bytes = base::testing::readBytes(corpus / doc.file);
+      const std::string bytes = base::testing::readBytes(folder / doc.file);
       ASSERT_FALSE(bytes.empty());
       auto text = getUTF8buffer(bytes);
       ASSERT_TRUE(text.has_value());

@@ -104,6 +104,23 @@ TEST(KeepFormTest, CorpusDocumentsComeBackByteForByteAndEditsStayInTheirText) {
   }
 }
 
+TEST(KeepFormTest, FixturesComeBackByteForByteAndEditsStayInTheirText) {
+  const std::filesystem::path fixtures = base::testing::fixturesDir();
+  struct Case {
+    const char* folder;
+    const Kind& kind;
+  } cases[] = {{"srt", kSrt}, {"smi", kSmi}, {"premiere", kPremiere}, {"finalcut", kFinalcut}};
+  int seen = 0;
+  for (const auto& c : cases) {
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures / c.folder)) {
+      SCOPED_TRACE(entry.path().filename().string());
+      checkInvariant(c.kind, readBytes(entry.path()));
+      ++seen;
+    }
+  }
+  EXPECT_GE(seen, 10);
+}
+
 TEST(KeepFormTest, FinalcutTitlesAreTakenWhereverTheyStand) {
   KAVEL_CORPUS_OR_SKIP("fcpxml");
   const std::filesystem::path corpus = corpusDir() / "fcpxml";

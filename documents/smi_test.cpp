@@ -197,6 +197,7 @@ TEST_F(SmiSaveTest, AnswersErrOnEveryFailure) {
 TEST_F(SmiSaveTest, ReadsRealDocuments) {
   KAVEL_CORPUS_OR_SKIP("smi");
   checkRealDocuments(
+      base::testing::corpusDir(),
       {
           {"smi/ashiskumarsahu_smi_parser_sample_indented_crlf_utf8.smi", 56},
           {"smi/estoque_topgear_test_wip_euckr_crlf.smi", 911},

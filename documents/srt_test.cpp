@@ -221,6 +221,7 @@ TEST_F(SrtSaveTest, AnswersErrOnEveryFailure) {
 TEST_F(SrtSaveTest, ReadsRealDocuments) {
   KAVEL_CORPUS_OR_SKIP("srt");
   checkRealDocuments(
+      base::testing::corpusDir(),
       {
           {"srt/estoque_topgear_18x02p2_english_crlf.srt", 175},
           {"srt/pysrt_bom_utf16le.srt", 7},

@@ -12,6 +12,7 @@
 #   scripts/fetch-sources.sh [--windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/offline.sh
 
 # NAME=VERSION, pinned: the Windows build compiles the same sources. The
 # newest security versions' sources are not always served; these are.
@@ -64,7 +65,11 @@ for package in "${missing[@]}"; do
   rm -f "$cache/$name.version"
   mkdir "$work/$name"
   (cd "$work/$name" && apt-get source -q "$package") >"$work/log" 2>&1 ||
-    { cat "$work/update.log" "$work/log" >&2; exit 1; }
+    {
+      cat "$work/update.log" "$work/log" >&2
+      say_if_no_network "fetching the Debian sources of ${missing[*]}" "$work/update.log" "$work/log"
+      exit 1
+    }
   for patch in scripts/patches/"$name"-*.patch; do
     if [[ -f $patch ]]; then patch -s -p1 -d "$work/$name/$name"-*/ <"$patch"; fi
   done

@@ -6,6 +6,7 @@
 #   scripts/install-deps.sh --windows  the Windows cross build and its tests:
 #                                      MinGW-w64, wine64, Xvfb
 set -euo pipefail
+source "$(dirname "$0")/offline.sh"
 
 # dpkg-dev: apt-get source, for the sources compiled in (scripts/fetch-sources.sh).
 packages=(build-essential cmake pkg-config git
@@ -31,6 +32,14 @@ done
 if ((${#missing[@]})); then
   sudo=()
   ((EUID == 0)) || sudo=(sudo)
-  "${sudo[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  log=$(mktemp)
+  trap 'rm -f "$log"' EXIT
+  # apt's output goes to the terminal and to the log, which says whether a
+  # failure was the network's.
+  if ! { "${sudo[@]}" apt-get update -q &&
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; } \
+    2>&1 | tee "$log"; then
+    say_if_no_network "installing the Debian packages ${missing[*]}" "$log"
+    exit 1
+  fi
 fi

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/clock.h"
 #include "base/memory.h"
 
 namespace server {
@@ -14,7 +15,7 @@ namespace {
 struct Release {
   std::mutex mutex;
   std::condition_variable wake;
-  std::optional<std::chrono::steady_clock::time_point> due;
+  std::optional<base::Clock::TimePoint> due;
   bool started = false;
 
   void run() {
@@ -22,9 +23,9 @@ struct Release {
     for (;;) {
       wake.wait(lock, [this] { return due.has_value(); });
       // A later call moves the moment on.
-      while (due && wake.wait_until(lock, *due) != std::cv_status::timeout) {
+      while (due && base::clock().wait(wake, lock, *due) != std::cv_status::timeout) {
       }
-      if (!due || std::chrono::steady_clock::now() < *due) continue;
+      if (!due || base::clock().now() < *due) continue;
       due.reset();
       lock.unlock();
       base::releaseFreeMemory();
@@ -44,7 +45,7 @@ Release& release() {
 void releaseMemoryWhenQuiet() {
   Release& r = release();
   std::lock_guard lock(r.mutex);
-  r.due = std::chrono::steady_clock::now() + kQuietBeforeRelease;
+  r.due = base::clock().now() + kQuietBeforeRelease;
   if (!r.started) {
     try {
       std::thread([&r] { r.run(); }).detach();

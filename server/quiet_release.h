@@ -4,6 +4,8 @@
 // it touched instead of faulting it in anew, and a program left alone is
 // small again within a fraction of a second.
 //
+// The quiet moment is timed by base::clock().
+//
 // Thread-safe. The first call starts one helper thread, which lives as long
 // as the program.
 #pragma once

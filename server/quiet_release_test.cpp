@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/memory.h"
 
 namespace server {
@@ -32,6 +33,8 @@ constexpr bool kOwnAllocator = true;
 TEST(QuietReleaseTest, FreedMemoryStaysForTheNextRequestUntilTheServerIsQuiet) {
   if (!kOwnAllocator) GTEST_SKIP() << "a sanitizer's allocator keeps freed memory its own way";
   base::tuneMemory();
+  base::TestClock clock;
+  base::ScopedClock useClock(clock);
   const long before = residentKib();
   {
     // What a large request leaves behind: heap blocks, touched, then freed.
@@ -44,6 +47,12 @@ TEST(QuietReleaseTest, FreedMemoryStaysForTheNextRequestUntilTheServerIsQuiet) {
   // Freed, but kept: the next request of a burst finds it in place.
   EXPECT_GT(residentKib() - before, 48 * 1024);
   for (int i = 0; i < 3; ++i) releaseMemoryWhenQuiet();
+  // Kept while the quiet moment has not passed.
+  ASSERT_TRUE(clock.awaitWaiters(1));
+  clock.advance(kQuietBeforeRelease - std::chrono::milliseconds(1));
+  ASSERT_TRUE(clock.awaitWaiters(1));
+  EXPECT_GT(residentKib() - before, 48 * 1024);
+  clock.advance(std::chrono::milliseconds(1));
   long now = residentKib();
   for (int waited = 0; now - before > 16 * 1024 && waited < 200; ++waited) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

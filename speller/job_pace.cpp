@@ -6,6 +6,8 @@
 #include <deque>
 #include <mutex>
 
+#include "base/clock.h"
+
 namespace speller {
 
 struct Pace::Impl {
@@ -14,7 +16,7 @@ struct Pace::Impl {
   std::condition_variable changed;
   std::deque<uint64_t> queue;                     // guarded by mutex
   uint64_t nextId = 0;                            // guarded by mutex
-  std::chrono::steady_clock::time_point freeAt;   // guarded by mutex
+  base::Clock::TimePoint freeAt;                  // guarded by mutex
 };
 
 Pace::Pace(std::chrono::milliseconds interval) : impl_(std::make_unique<Impl>()) {
@@ -39,14 +41,17 @@ bool Pace::take(const std::function<bool()>& stop, bool front) {
       return false;
     }
     if (p.queue.front() == id) {
-      auto now = std::chrono::steady_clock::now();
+      auto now = base::clock().now();
+      // The next turn is never more than one interval away; one farther on
+      // was set by a clock that has since been replaced (a test's).
+      p.freeAt = std::min(p.freeAt, now + p.interval);
       if (now >= p.freeAt) {
         p.queue.pop_front();
         p.freeAt = now + p.interval;
         p.changed.notify_all();
         return true;
       }
-      p.changed.wait_until(lock, p.freeAt);
+      base::clock().wait(p.changed, lock, p.freeAt);
     } else {
       p.changed.wait(lock);
     }

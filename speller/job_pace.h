@@ -4,6 +4,8 @@
 // has had its turn queues again behind the others (round robin between
 // jobs). The upload's passport-key request goes to the front of the queue.
 //
+// The pace's time and its waits go by base::clock().
+//
 // Thread-safety: thread-safe. One mutex guards the queue and the time of
 // the next free turn; a caller's stop test runs under it, so it must take no
 // lock that is held while calling wake().

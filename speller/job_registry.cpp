@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/clock.h"
 #include "speller/job_pace.h"
 
 namespace speller {
@@ -51,7 +52,7 @@ struct JobTicket::Impl {
   std::shared_ptr<NameEntry> entry;
   int64_t total = 0;
   bool paced = true;
-  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  base::Clock::TimePoint started = base::clock().now();
   std::atomic<int64_t> done{0};
   std::atomic<int64_t> failed{0};
   std::mutex pauseMutex;
@@ -59,8 +60,8 @@ struct JobTicket::Impl {
   bool superseded = false;  // guarded by pauseMutex
   bool cancelled = false;   // guarded by pauseMutex
   // A cancel waiting for its grace to pass, and when it was made; guarded by pauseMutex.
-  std::optional<std::chrono::steady_clock::time_point> cancelAt;
-  std::chrono::steady_clock::time_point cancelMade;
+  std::optional<base::Clock::TimePoint> cancelAt;
+  base::Clock::TimePoint cancelMade;
   bool registered = true;   // guarded by Registry::mutex
 };
 
@@ -104,13 +105,13 @@ void JobTicket::markSuperseded() {
 
 bool JobTicket::cancelled() const {
   std::lock_guard lock(impl_->pauseMutex);
-  return impl_->cancelled || (impl_->cancelAt && std::chrono::steady_clock::now() >= *impl_->cancelAt);
+  return impl_->cancelled || (impl_->cancelAt && base::clock().now() >= *impl_->cancelAt);
 }
 
 void JobTicket::markCancelled(std::chrono::milliseconds grace) {
   {
     std::lock_guard lock(impl_->pauseMutex);
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = base::clock().now();
     if (grace.count() <= 0) {
       impl_->cancelled = true;
     } else if (!impl_->cancelAt) {
@@ -125,7 +126,7 @@ void JobTicket::markCancelled(std::chrono::milliseconds grace) {
 void JobTicket::noteAsked() {
   std::lock_guard lock(impl_->pauseMutex);
   if (!impl_->cancelAt || impl_->cancelled) return;
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = base::clock().now();
   if (now >= *impl_->cancelAt || now - impl_->cancelMade < kLeavingEcho) return;
   impl_->cancelAt.reset();
 }
@@ -147,7 +148,7 @@ Progress JobTicket::progress() const {
   if (!impl_->paced && p.done > 0) {
     using std::chrono::milliseconds;
     const auto elapsed =
-        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - impl_->started);
+        std::chrono::duration_cast<milliseconds>(base::clock().now() - impl_->started);
     const int64_t left = std::max<int64_t>(p.total - p.done, 0);
     p.secondsLeft = (elapsed.count() * left / p.done + 999) / 1000;
   }
@@ -158,7 +159,9 @@ bool JobTicket::paced() const { return impl_->paced; }
 
 bool JobTicket::pause(std::chrono::milliseconds duration) {
   std::unique_lock lock(impl_->pauseMutex);
-  impl_->wake.wait_for(lock, duration, [this] { return impl_->superseded || impl_->cancelled; });
+  base::Clock& clock = base::clock();
+  clock.waitUntil(impl_->wake, lock, clock.now() + duration,
+                  [this] { return impl_->superseded || impl_->cancelled; });
   return !impl_->superseded;
 }
 

@@ -14,6 +14,9 @@
 // grace time; asks in the first kLeavingEcho are the leaving page's own last
 // polls and do not count.
 //
+// Times (a job's start, a cancel's grace) and the pause's wait go by
+// base::clock().
+//
 // Lock order: a name's guard, then the registry's own mutex, then the
 // pace's mutex (job_pace.h), then a job's own pause mutex; never the other
 // way round. Thread-safe throughout.

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "base/clock.h"
 #include "base/file_io.h"
 #include "speller/client.h"
 #include "speller/job_registry.h"
@@ -364,29 +365,47 @@ TEST_F(JobTest, ACancelledJobSendsNothingMoreAndKeepsWhatItChecked) {
 
 // A page that is being left cancels with a grace: an ask after the leaving
 // page's own echo keeps the job; without one the cancel takes effect.
+// The job's time is a test clock's: the job's pace and pauses go on only
+// as the test moves it, so the reply held by the stand-in cannot outlast a
+// grace on a loaded machine.
 TEST_F(JobTest, ACancelWithAGraceWaitsForAnAsk) {
-  {
+  base::TestClock clock;
+  base::ScopedClock useClock(clock);
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds grace;
+    std::chrono::milliseconds beforeAsk;  // from the cancel to the ask (if any)
+    bool asked;
+    std::chrono::milliseconds afterAsk;   // from then to the reply
+    size_t requests;
+    std::vector<size_t> unchecked;
+  } cases[] = {
+      {"kept.srt", std::chrono::minutes(1), kLeavingEcho + std::chrono::milliseconds(100), true,
+       std::chrono::minutes(2), 2, {}},
+      // The leaving page's own last poll does not keep the job.
+      {"echo.srt", std::chrono::milliseconds(1500), kLeavingEcho - std::chrono::milliseconds(100), true,
+       std::chrono::milliseconds(1500), 1, {1}},
+      {"left.srt", std::chrono::milliseconds(200), std::chrono::milliseconds(400), false,
+       std::chrono::milliseconds(0), 1, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Standin standin({"--only", "1", "--hold"});
-    std::thread job([this] { runSpellCheck({ownChunk("a"), "b"}, work_.work(), "kept.srt", makePortalChecker(kKey)); });
-    waitForRequests(standin, 1);
-    EXPECT_TRUE(cancelJob("kept.srt", std::chrono::minutes(1)));
-    std::this_thread::sleep_for(kLeavingEcho + std::chrono::milliseconds(100));
-    noteJobAsked("kept.srt");
+    std::atomic<bool> done{false};
+    std::thread job([&] {
+      runSpellCheck({ownChunk("a"), "b"}, work_.work(), c.name, makePortalChecker(kKey));
+      done = true;
+    });
+    ASSERT_TRUE(clock.runUntil([&] { return !standin.spellerRequests().empty(); }));
+    EXPECT_TRUE(cancelJob(c.name, c.grace));
+    clock.advance(c.beforeAsk);
+    if (c.asked) noteJobAsked(c.name);
+    clock.advance(c.afterAsk);
     standin.release();
+    ASSERT_TRUE(clock.runUntil([&] { return done.load(); }));
     job.join();
-    EXPECT_EQ(standin.spellerRequests().size(), 2u);
-    EXPECT_EQ(marked("kept.srt", "unchecked"), (std::vector<size_t>{}));
-  }
-  {
-    Standin standin({"--only", "1", "--hold"});
-    std::thread job([this] { runSpellCheck({ownChunk("a"), "b"}, work_.work(), "left.srt", makePortalChecker(kKey)); });
-    waitForRequests(standin, 1);
-    EXPECT_TRUE(cancelJob("left.srt", std::chrono::milliseconds(200)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    standin.release();
-    job.join();
-    EXPECT_EQ(standin.spellerRequests().size(), 1u);
-    EXPECT_EQ(marked("left.srt", "unchecked"), (std::vector<size_t>{1}));
+    EXPECT_EQ(standin.spellerRequests().size(), c.requests);
+    EXPECT_EQ(marked(c.name, "unchecked"), c.unchecked);
   }
 }
 

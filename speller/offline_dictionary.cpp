@@ -9,12 +9,11 @@
 #include <system_error>
 #include <thread>
 
+#include "base/clock.h"
 #include "base/memory.h"
 
 namespace speller {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct Shared {
   std::mutex mutex;  // the dictionary mutex: guards every member below
@@ -22,7 +21,7 @@ struct Shared {
   DictionarySettings settings;
   std::unique_ptr<Hunspell> hunspell;
   int leases = 0;
-  Clock::time_point lastLeaseEnded;
+  base::Clock::TimePoint lastLeaseEnded;
   bool releaserRunning = false;
 };
 
@@ -49,15 +48,15 @@ void releaseWhenIdle() {
   std::unique_lock lock(s.mutex);
   for (;;) {
     if (s.leases > 0) break;
-    Clock::time_point deadline = s.lastLeaseEnded + s.settings.idleTime;
-    if (Clock::now() >= deadline) {
+    const base::Clock::TimePoint deadline = s.lastLeaseEnded + s.settings.idleTime;
+    if (base::clock().now() >= deadline) {
       s.hunspell.reset();
       s.releaserRunning = false;
       lock.unlock();
       base::releaseFreeMemory();
       return;
     }
-    s.wake.wait_until(lock, deadline);
+    base::clock().wait(s.wake, lock, deadline);
   }
   s.releaserRunning = false;
 }
@@ -117,7 +116,7 @@ DictionaryLease::~DictionaryLease() {
   Shared& s = shared();
   std::lock_guard lock(s.mutex);
   if (--s.leases > 0) return;
-  s.lastLeaseEnded = Clock::now();
+  s.lastLeaseEnded = base::clock().now();
   if (s.releaserRunning) return;
   try {
     std::thread(releaseWhenIdle).detach();

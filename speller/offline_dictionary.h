@@ -3,7 +3,8 @@
 // It is loaded when the first lease is taken, not at start-up, so an idle
 // program stays small; it stays loaded while any lease lives and is freed
 // (and the freed memory handed back to the system) once no lease has lived
-// for the idle time of the settings. A lease taken in the meantime keeps it.
+// for the idle time of the settings (timed by base::clock()). A lease taken
+// in the meantime keeps it.
 //
 // Thread-safety: one mutex (the dictionary mutex, in offline_dictionary.cpp)
 // guards the settings, the loaded Hunspell instance, the lease count and the

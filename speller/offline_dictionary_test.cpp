@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "base/clock.h"
+
 namespace speller {
 namespace {
 
@@ -37,6 +39,8 @@ class DictionaryTest : public ::testing::Test {
 TEST_F(DictionaryTest, LoadsOnTheFirstLeaseAndFreesAfterTheIdleTime) {
   setIdleTime(milliseconds(0));
   ASSERT_TRUE(waitLoaded(false)) << "an earlier lease's dictionary was never freed";
+  base::TestClock clock;
+  base::ScopedClock useClock(clock);
   setIdleTime(hours(1));
   {
     auto lease = DictionaryLease::acquire();
@@ -48,15 +52,28 @@ TEST_F(DictionaryTest, LoadsOnTheFirstLeaseAndFreesAfterTheIdleTime) {
     auto second = DictionaryLease::acquire();
     ASSERT_TRUE(second);
   }
-  // Kept through the idle time, even past a short while.
-  std::this_thread::sleep_for(milliseconds(200));
+  // Kept up to the end of the idle time: the freeing waits on the clock,
+  // and has looked at the time again after each advance.
+  ASSERT_TRUE(clock.awaitWaiters(1));
+  clock.advance(hours(1) - milliseconds(1));
+  ASSERT_TRUE(clock.awaitWaiters(1));
   EXPECT_TRUE(dictionaryLoaded());
-  // A lease taken meanwhile holds it past a shorter idle time.
+  // A lease taken meanwhile holds it past the idle time, also a shorter one.
   auto held = DictionaryLease::acquire();
   setIdleTime(milliseconds(0));
-  std::this_thread::sleep_for(milliseconds(200));
+  clock.advance(hours(2));
   EXPECT_TRUE(dictionaryLoaded());
   { auto moved = std::move(*held); }
+  EXPECT_TRUE(waitLoaded(false));
+}
+
+TEST_F(DictionaryTest, IsFreedOnceTheIdleTimeHasPassed) {
+  base::TestClock clock;
+  base::ScopedClock useClock(clock);
+  setIdleTime(milliseconds(500));
+  { ASSERT_TRUE(DictionaryLease::acquire()); }
+  ASSERT_TRUE(clock.awaitWaiters(1));
+  clock.advance(milliseconds(500));
   EXPECT_TRUE(waitLoaded(false));
 }
 

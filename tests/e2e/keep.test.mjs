@@ -5,6 +5,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { upload, save, waitForResult, download, useKavelAndStandin } from '../lib/api.mjs';
 import { encodeEucKr, keepDocuments as documents } from '../lib/documents.mjs';
+import { readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { fixture, fixturesDir } from '../lib/fixtures.mjs';
 
 const MARK = Buffer.from([0xef, 0xbb, 0xbf]);
 const KEEP = { keep: '1' };
@@ -58,6 +61,21 @@ for (const [workType, doc] of Object.entries(documents)) {
     }
   });
 }
+
+test('every fixture with keep: the program counts its texts, and an unchanged save is the upload', async () => {
+  const workTypes = { srt: 'srt', smi: 'smi', premiere: 'app', finalcut: 'fcp' };
+  for (const [folder, workType] of Object.entries(workTypes)) {
+    for (const file of readdirSync(join(fixturesDir, folder))) {
+      const name = `fixture ${file}`;
+      const bytes = fixture(`${folder}/${file}`);
+      const count = Number(JSON.parse(await upload(name, bytes, workType, KEEP)).TXTCNT);
+      if (count === 0) continue;  // nothing to check, nothing to save
+      assert.equal(JSON.parse(await waitForResult(name)).length, count, file);
+      assert.equal(await save(name, '[]', workType, KEEP), JSON.stringify({ filename: outputOf(name), result: 'OK' }));
+      assert.deepEqual(await download(outputOf(name)), bytes, file);
+    }
+  }
+});
 
 test('the Final Cut keep form takes titles today\'s form does not', async () => {
   const doc = documents.fcp;

@@ -33,11 +33,11 @@ export async function save(fname, saveData, workType, fields = {}) {
 
 // Polls /getResult for the upload's result file until it is there.
 export async function waitForResult(name) {
-  for (let i = 0; i < 120; i++) {
+  for (let i = 0; i < 600; i++) {
     const res = await fetch(`${url}/getResult?resfile=${encodeURIComponent(name + '.tmp')}`, { headers: scriptHeaders });
     const body = await res.text();
     if (body !== '') return body;
-    await sleep(250);
+    await sleep(50);
   }
   assert.fail(`no result for ${name}`);
 }

@@ -69,7 +69,7 @@ export function launch(folder, { standin, env = {}, args = [] } = {}) {
 
 export async function startKavel(options = {}) {
   // Another test's program may still be ending; wait for the port.
-  for (let i = 0; i < 1500 && (await isServing()); i++) await sleep(200);
+  for (let i = 0; i < 6000 && (await isServing()); i++) await sleep(50);
   if (await isServing()) throw new Error('another Kavel already serves port 30999');
   const folder = options.folder ?? prepareFolder();
   const run = launch(folder, options);
