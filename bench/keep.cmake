@@ -20,6 +20,7 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/documents/markup_case.cpp
     ${CMAKE_SOURCE_DIR}/documents/smi.cpp
     ${CMAKE_SOURCE_DIR}/documents/srt.cpp
+    ${CMAKE_SOURCE_DIR}/documents/srt_lines.cpp
     ${CMAKE_SOURCE_DIR}/documents/tag_stripper.cpp
     ${CMAKE_SOURCE_DIR}/documents/text_diff.cpp)
   set(keep_kind 0)

@@ -16,6 +16,7 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/documents/markup_case.cpp
     ${CMAKE_SOURCE_DIR}/documents/smi.cpp
     ${CMAKE_SOURCE_DIR}/documents/srt.cpp
+    ${CMAKE_SOURCE_DIR}/documents/srt_lines.cpp
     ${CMAKE_SOURCE_DIR}/documents/tag_stripper.cpp)
   foreach(name decode text_tags srt smi)
     kavel_fuzz_target(fuzz_${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz_${name}.cpp ${text_fuzz_sources})

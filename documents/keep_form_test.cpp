@@ -164,6 +164,24 @@ TEST(KeepFormTest, ChangedTextsAreSplicedIntoTheOriginal) {
        {"A B"},
        {"A↵B"},
        "1\r\n" + kT1 + "\r\nA\r\nB\r\n\r\n"},
+      {"a new line break is a CR in a CR-only document",
+       kSrt,
+       "1\r" + kT1 + "\rA B\r\r2\r" + kT2 + "\r\r",
+       {"A B", ""},
+       {"A↵B", "C"},
+       "1\r" + kT1 + "\rA\rB\r\r2\r" + kT2 + "\rC\r\r"},
+      {"entries without index lines stay without them; the mark stays",
+       kSrt,
+       kBom + kT1 + "\nA\n\n" + kT2 + "\nB\n",
+       {"A", "B"},
+       {"A", "B↵C"},
+       kBom + kT1 + "\nA\n\n" + kT2 + "\nB\nC\n"},
+      {"an entry without its empty line before the next",
+       kSrt,
+       "1\n" + kT1 + "\nA\n2\n" + kT2 + "\nB\n",
+       {"A", "B"},
+       {"AA", "B"},
+       "1\n" + kT1 + "\nAA\n2\n" + kT2 + "\nB\n"},
       {"a line of one space ends a subtitle and stays",
        kSrt,
        "1\n" + kT1 + "\nA\n \n2\n" + kT2 + "\nB\n",
@@ -272,6 +290,39 @@ TEST(KeepFormTest, ChangedTextsAreSplicedIntoTheOriginal) {
     EXPECT_EQ(copy->bytes, c.copy);
     EXPECT_EQ(copy->encodingChanged, c.encodingChanged);
     checkInvariant(c.kind, c.upload);
+  }
+}
+
+// A value's line breaks and lines never break its entry apart: what is
+// written reads back as one entry with the value's lines.
+TEST(KeepFormTest, SrtValuesStayInTheirEntry) {
+  struct Case {
+    const char* what;
+    std::string upload;
+    std::string value, readBack;
+  } cases[] = {
+      {"breaks at either end write nothing", entry("A\n\n2\n" + kT2 + "\nB\n"), "↵↵A↵", "A"},
+      {"a run of breaks is one", entry("A\n"), "A↵↵↵B", "A↵B"},
+      {"a line of spaces goes", entry("A\n"), "A↵  ↵B", "A↵B"},
+      {"digits before a time line get a space", entry("A\n"), "12↵" + kT2 + "↵x", " 12↵" + kT2 + "↵x"},
+      {"digits alone stay", entry("A\n"), "12↵x↵1077", "12↵x↵1077"},
+      {"a time line without an index line gets a space", kT1 + "\nA\n", "x↵" + kT2, "x↵ " + kT2},
+      {"digits last before an entry that follows at once", kT1 + "\nA\n" + kT2 + "\nB\n", "x↵7", "x↵ 7"},
+      {"an entry without text lines", entry("\n2\n" + kT2 + "\nB\n"), "↵9↵" + kT1, " 9↵" + kT1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto texts = keepSrtTexts(c.upload);
+    ASSERT_TRUE(texts.has_value());
+    std::vector<std::string> values = *texts;
+    values[0] = c.value;
+    auto copy = keepSrt(c.upload, values);
+    ASSERT_TRUE(copy.has_value());
+    auto again = keepSrtTexts(copy->bytes);
+    ASSERT_TRUE(again.has_value()) << again.error().message;
+    ASSERT_EQ(again->size(), texts->size()) << copy->bytes;
+    EXPECT_EQ((*again)[0], c.readBack);
+    for (size_t i = 1; i < texts->size(); ++i) EXPECT_EQ((*again)[i], (*texts)[i]);
   }
 }
 
