@@ -326,6 +326,61 @@ TEST(KeepFormTest, SrtValuesStayInTheirEntry) {
   }
 }
 
+std::string fixture(const std::string& name) {
+  return readBytes(KAVEL_SOURCE_DIR "/tests/fixtures/srt/" + name);
+}
+
+// A French subtitle in windows-1252 keeps its encoding through an edit it can
+// hold; an edit it cannot hold makes the copy UTF-8 with every accented
+// letter of the untouched subtitles converted, none lost.
+TEST(KeepFormTest, SingleByteUploadsStayInTheirEncodingUntilAnEditNeedsUtf8) {
+  const std::string upload = fixture("french_windows1252.srt");
+  auto texts = keepSrtTexts(upload);
+  ASSERT_TRUE(texts.has_value());
+  ASSERT_EQ((*texts)[0], "DES ÉVÉNEMENTS ÉTRANGES");
+  checkInvariant(kSrt, upload);
+
+  std::vector<std::string> values = *texts;
+  values[0] = "DES ÉVÉNEMENTS ÉTRANGES !";
+  auto held = keepSrt(upload, values);
+  ASSERT_TRUE(held.has_value());
+  EXPECT_FALSE(held->encodingChanged);
+  std::string expected = upload;
+  expected.insert(expected.find("\xC9TRANGES") + 8, " !");
+  EXPECT_EQ(held->bytes, expected);
+
+  values[1] += " 😀";
+  auto widened = keepSrt(upload, values);
+  ASSERT_TRUE(widened.has_value());
+  EXPECT_TRUE(widened->encodingChanged);
+  EXPECT_TRUE(widened->bytes.starts_with(kBom));
+  EXPECT_EQ(keepSrtTexts(widened->bytes), values);
+}
+
+// Bytes that no encoding reads are never replaced: an edit goes in beside
+// them in the upload's encoding, and one that would need the copy written
+// anew is refused.
+TEST(KeepFormTest, AnUploadWithUndecodedBytesIsEditedInPlaceOrRefused) {
+  const std::string upload = fixture("undecodable.srt");
+  auto texts = keepSrtTexts(upload);
+  ASSERT_TRUE(texts.has_value());
+  auto same = keepSrt(upload, *texts);
+  ASSERT_TRUE(same.has_value());
+  EXPECT_EQ(same->bytes, upload);
+
+  std::vector<std::string> values = *texts;
+  values[0] = "첫 줄이에요";
+  auto inPlace = keepSrt(upload, values);
+  ASSERT_TRUE(inPlace.has_value());
+  EXPECT_FALSE(inPlace->encodingChanged);
+  EXPECT_NE(inPlace->bytes.find("\x81\x8d\x8f\x90 \xc8"), std::string::npos);
+
+  values[0] = "첫 줄 😀";
+  auto anew = keepSrt(upload, values);
+  ASSERT_FALSE(anew.has_value());
+  EXPECT_EQ(anew.error().message, kUndecodedUploadError);
+}
+
 TEST(KeepFormTest, RefusesWhatDoesNotRead) {
   struct Case {
     const Kind& kind;
