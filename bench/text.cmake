@@ -24,6 +24,9 @@ if(KAVEL_FUZZ)
     kavel_fuzz_target(fuzz_${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz_${name}.cpp ${text_fuzz_sources})
     target_link_libraries(fuzz_${name} PRIVATE kavel_uchardet)
   endforeach()
+  # Decoding is checked against the encoder that writes the text back.
+  target_sources(fuzz_decode PRIVATE ${CMAKE_SOURCE_DIR}/documents/encode.cpp
+    ${CMAKE_SOURCE_DIR}/documents/keep_splice.cpp ${CMAKE_SOURCE_DIR}/documents/text_diff.cpp)
   add_custom_target(text_fuzz DEPENDS fuzz_decode fuzz_text_tags fuzz_srt fuzz_smi)
 endif()
 

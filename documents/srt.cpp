@@ -34,6 +34,18 @@ void appendEntry(std::string& out, std::string_view idx, std::string_view tline,
   out += "\r\n\r\n";
 }
 
+// What goes before the first entry: the mark when the document had one. A
+// first line that begins with a mark which was not the document's own (it
+// came after blank lines) keeps a line before it, so that it is not read as
+// the document's mark.
+void appendStart(std::string& out, bool mark, std::string_view idx, std::string_view tline) {
+  if (mark) {
+    out += kUtf8Mark;
+  } else if ((idx.empty() ? tline : idx).starts_with(kUtf8Mark)) {
+    out += "\r\n";
+  }
+}
+
 // The text without its mark, and whether it had one.
 std::string_view withoutMark(std::string_view text, bool* mark = nullptr) {
   const bool has = text.starts_with(kUtf8Mark);
@@ -105,7 +117,7 @@ std::string srtParser::getResult() const {
   for (const auto& s : subs) size += s.Idx.size() + s.Tline.size() + s.Text.size() + 8;
   std::string out;
   out.reserve(size + kUtf8Mark.size());
-  if (mark) out += kUtf8Mark;
+  if (!subs.empty()) appendStart(out, mark, subs[0].Idx, subs[0].Tline);
   for (const auto& s : subs) appendEntry(out, s.Idx, s.Tline, s.Text);
   return out;
 }
@@ -180,10 +192,10 @@ base::Result<std::string> applySrtValues(std::string_view utf8Text,
   out.reserve(size + kUtf8Mark.size());
   bool mark = false;
   withoutMark(utf8Text, &mark);
-  if (mark) out += kUtf8Mark;
   for (size_t i = 0; i < entries->size(); ++i) {
     const srtEntryLines& e = (*entries)[i];
     const std::string_view idx = e.indexed ? lines[e.tline - 1] : std::string_view();
+    if (i == 0) appendStart(out, mark, idx, lines[e.tline]);
     if (i < values.size()) {
       appendEntry(out, idx, lines[e.tline], values[i]);
     } else {

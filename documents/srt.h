@@ -71,8 +71,8 @@ struct srtParser {
 
 [[nodiscard]] base::Result<srtParser> newSRTParser(std::string_view text);
 
-// The eligible texts of a decoded document: the Text of every entry, read
-// without holding the document's lines or entries.
+// The eligible texts of a decoded document: the Text of every entry, without
+// making srtParser's entries (a subtitle without markup is copied as is).
 [[nodiscard]] base::Result<base::TextList> srtTextList(std::string_view utf8Text);
 // The same as separate strings.
 [[nodiscard]] base::Result<std::vector<std::string>> srtEligibleTexts(std::string_view utf8Text);

@@ -157,6 +157,8 @@ TEST(SrtWriteTest, KeepsTheMarkAndTheLackOfIndexLinesAndReadsBackTheSame) {
        kMark + kTime1 + "\r\nA\r\n\r\n" + kTime2 + "\r\nB\r\n\r\n"},
       {"1\n" + kTime1 + "\nA\n2\n" + kTime2 + "\n",
        "1\r\n" + kTime1 + "\r\nA\r\n\r\n2\r\n" + kTime2 + "\r\n\r\n\r\n"},
+      // A mark after a blank line is no document mark and stays after one.
+      {"\n" + kMark + kTime1 + "\nA", "\r\n" + kMark + kTime1 + "\r\nA\r\n\r\n\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
