@@ -164,6 +164,14 @@ std::string CheckSession::writeCopy(const std::string& file, const std::string& 
   return output;
 }
 
+// How a report names a kind that the detector found.
+std::string_view kindName(std::string_view type) {
+  if (type == "app") return "a Premiere XML document";
+  if (type == "fcp") return "a Final Cut XML document";
+  if (type == "smi") return "an SMI document";
+  return "an SRT document";
+}
+
 FileReport CheckSession::check(const std::string& file) {
   FileReport report;
   report.file = file;
@@ -173,7 +181,15 @@ FileReport CheckSession::check(const std::string& file) {
     return report;
   }
   const std::string name = server::reduceName(file).value_or("");
-  report.type = options_.type.empty() ? std::string(documents::detectKind(*bytes)) : options_.type;
+  const std::string_view found = documents::detectKind(*bytes);
+  report.type = options_.type.empty() ? std::string(found) : options_.type;
+  // --type decides only where the contents give no verdict: a document of
+  // another kind would be read wrongly and its copy damaged.
+  if (!found.empty() && found != report.type) {
+    report.error = "its contents are " + std::string(kindName(found)) + ", not " + report.type +
+                   "; nothing checked or written";
+    return report;
+  }
   const server::DocumentKind* kind = server::findDocumentKind(report.type);
   if (name.empty() || kind == nullptr) {
     report.error = "not a subtitle document that Kavel reads (SRT, SMI, Premiere or Final Cut XML; see --type)";

@@ -1,7 +1,9 @@
 // Fuzz target: the keep form's invariant for one document kind (KEEP_KIND:
 // 0 SRT, 1 SMI, 2 Premiere, 3 Final Cut). A document that reads and is saved
 // with every value unchanged must come back byte for byte; saved with its
-// texts changed, it must still give a copy.
+// texts changed, it must still give a copy (unless the upload held bytes no
+// decoding reads and the copy would have to be written anew), and an SRT copy
+// reads back with as many texts, none of them split by a line-break mark.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -36,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < values.size(); i += 2)
     values[i] = values[i].substr(0, values[i].size() / 2) + "낱\xE2\x86\xB5<&>😀";
   auto changed = kind.keep(upload, values);
-  if (!changed) std::abort();
+  if (!changed) {
+    if (changed.error().message != documents::kUndecodedUploadError) std::abort();
+    return 0;
+  }
+  if (KEEP_KIND == 0) {
+    auto again = kind.texts(changed->bytes);
+    if (!again || again->size() != values.size()) std::abort();
+  }
   return 0;
 }

@@ -29,6 +29,7 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/documents/premiere_model.cpp
     ${CMAKE_SOURCE_DIR}/documents/smi.cpp
     ${CMAKE_SOURCE_DIR}/documents/srt.cpp
+    ${CMAKE_SOURCE_DIR}/documents/srt_lines.cpp
     ${CMAKE_SOURCE_DIR}/documents/tag_stripper.cpp
     ${CMAKE_SOURCE_DIR}/documents/xml_document.cpp
     ${CMAKE_SOURCE_DIR}/documents/xml_reader.cpp

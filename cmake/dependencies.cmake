@@ -61,3 +61,15 @@ add_library(kavel_simdjson STATIC ${KAVEL_SOURCES}/simdjson/singleheader/simdjso
 target_include_directories(kavel_simdjson SYSTEM PUBLIC ${KAVEL_SOURCES}/simdjson/singleheader)
 target_compile_definitions(kavel_simdjson PUBLIC SIMDJSON_EXCEPTIONS=0)
 target_compile_options(kavel_simdjson PRIVATE -w)
+
+# uchardet from Debian's source, compiled as our own static library on both
+# platforms: it guesses the encoding of an upload that is neither UTF-8 nor
+# CP949 (documents/decode.cpp). Its guesses weigh floating-point scores; SSE2
+# arithmetic gives a 32-bit build the same scores as a 64-bit one.
+file(GLOB uchardet_sources ${KAVEL_SOURCES}/uchardet/src/*.cpp ${KAVEL_SOURCES}/uchardet/src/LangModels/*.cpp)
+add_library(kavel_uchardet STATIC ${uchardet_sources})
+target_include_directories(kavel_uchardet SYSTEM PUBLIC ${KAVEL_SOURCES}/uchardet/src)
+target_compile_options(kavel_uchardet PRIVATE -w)  # not our code: no -Werror
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  target_compile_options(kavel_uchardet PRIVATE -msse2 -mfpmath=sse)
+endif()

@@ -27,13 +27,14 @@ base::Result<void> readStoredText(const std::string& workDir, const std::string&
   stored.file = std::move(*file);
   stored.text = stored.file->bytes();
   if (stored.text.size() < 2) return base::fail(base::ErrorCode::kInvalidInput, "empty file");
-  const UploadEncoding encoding = detectUploadEncoding(stored.text);
-  if (encoding != UploadEncoding::kUtf8 && encoding != UploadEncoding::kUtf8WithMark) {
-    stored.decoded = std::move(decodeUpload(stored.text)->text);
-    stored.text = stored.decoded;
-  }
-  // A UTF-16 upload's mark is decoded into the text already.
-  stored.needsMark = encoding == UploadEncoding::kEucKr;
+  std::string_view text = stored.text;
+  auto utf8 = utf8TextOf(text, stored.decoded);
+  if (!utf8) return std::unexpected(utf8.error());
+  stored.text = *utf8;
+  // A UTF-16 upload's mark is decoded into the text already; the other
+  // decoded uploads have none.
+  stored.needsMark = stored.text.data() != text.data() && !text.starts_with("\xFE\xFF") &&
+                     !text.starts_with("\xFF\xFE");
   return {};
 }
 

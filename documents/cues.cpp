@@ -78,7 +78,8 @@ base::Result<std::vector<Cue>> srtCues(std::string_view utf8Text) {
   for (const auto& sub : doc->subs) {
     std::string_view time = sub.Tline;
     const size_t arrow = time.find("-->");
-    cues.push_back({std::string(trim(sub.Idx)),
+    // An entry without an index line is known by its place.
+    cues.push_back({sub.Idx.empty() ? std::to_string(cues.size() + 1) : std::string(trim(sub.Idx)),
                     arrow == std::string_view::npos ? std::string() : std::string(trim(time.substr(0, arrow)))});
   }
   return cues;

@@ -3,7 +3,7 @@
 // eligible text, in the same order as the kind's eligible texts (so cue i
 // belongs to result pair i).
 //
-// - SRT: the index line, and the time line's start ("00:01:02,500").
+// - SRT: the index line (the entry's number when it has none), and the time line's start ("00:01:02,500").
 // - SMI: the block's number among the eligible ones, and its Start in
 //   milliseconds ("62500ms").
 // - Premiere: the text's number, and the generator's start frame as a

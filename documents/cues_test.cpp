@@ -23,6 +23,10 @@ TEST(Cues, SrtGivesTheIndexAndTheStartOfEachEntry) {
       "8\r\n00:01:04,000-->00:01:05,000\r\n둘\r\n셋\r\n\r\n"
       "9\r\nnot a time line\r\n넷\r\n";
   EXPECT_EQ(pairsOf(srtCues(doc)), (Pairs{{"7", "00:01:02,500"}, {"8", "00:01:04,000"}, {"9", ""}}));
+  // The mark is no part of the first number; an entry without one is known by its place.
+  EXPECT_EQ(pairsOf(srtCues("\xEF\xBB\xBF" "1\n00:00:01,000 --> 00:00:02,000\nA\n\n"
+                            "00:00:03,000 --> 00:00:04,000\nB\n")),
+            (Pairs{{"1", "00:00:01,000"}, {"2", "00:00:03,000"}}));
 }
 
 TEST(Cues, SmiCountsOnlyTheEligibleBlocks) {

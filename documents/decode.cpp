@@ -4,6 +4,7 @@
 
 #include "base/file_io.h"
 #include "base/utf8.h"
+#include "documents/decode_guess.h"
 #include "documents/euc_kr_index.h"
 
 namespace documents {
@@ -14,14 +15,68 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool isLeadSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isTrailSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-}  // namespace
-
-UploadEncoding detectUploadEncoding(std::string_view bytes) {
+// The encoding that the first bytes tell, or nothing when the bytes are
+// neither marked nor UTF-8.
+std::optional<UploadEncoding> unicodeEncoding(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return UploadEncoding::kUtf8WithMark;
   if (bytes.starts_with("\xFE\xFF")) return UploadEncoding::kUtf16Be;
   if (bytes.starts_with("\xFF\xFE")) return UploadEncoding::kUtf16Le;
   if (base::isValidUtf8(bytes)) return UploadEncoding::kUtf8;
-  return UploadEncoding::kEucKr;
+  return std::nullopt;
+}
+
+// Whether UTF-8 text holds a replacement character, and a Hangul syllable
+// or letter (U+AC00-U+D7A3, U+3131-U+318E).
+struct TextMarks {
+  bool replacement = false, hangul = false;
+};
+
+TextMarks marksOf(std::string_view utf8) {
+  TextMarks marks;
+  for (size_t i = 0; i + 2 < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if ((b & 0xF0) != 0xE0) continue;
+    const char32_t cp =
+        (char32_t(b & 0x0F) << 12) | (char32_t(utf8[i + 1] & 0x3F) << 6) | char32_t(utf8[i + 2] & 0x3F);
+    marks.replacement = marks.replacement || cp == 0xFFFD;
+    marks.hangul = marks.hangul || (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0x3131 && cp <= 0x318E);
+    i += 2;
+  }
+  return marks;
+}
+
+// The bytes that are neither marked nor UTF-8, decoded by the rules of the
+// header.
+DecodedUpload decodeLegacy(std::string_view bytes) {
+  std::string korean = decodeEucKr(bytes);
+  const TextMarks marks = marksOf(korean);
+  if (!marks.replacement && marks.hangul) return DecodedUpload{std::move(korean), UploadEncoding::kEucKr};
+  if (auto guess = guessSingleByteEncoding(bytes); guess && decodesCleanly(bytes, *guess)) {
+    return DecodedUpload{decodeSingleByte(bytes, *guess), *guess};
+  }
+  return DecodedUpload{std::move(korean), UploadEncoding::kEucKr, marks.replacement};
+}
+
+}  // namespace
+
+UploadEncoding detectUploadEncoding(std::string_view bytes) {
+  if (auto encoding = unicodeEncoding(bytes)) return *encoding;
+  return decodeLegacy(bytes).encoding;
+}
+
+std::string decodeSingleByte(std::string_view bytes, UploadEncoding encoding) {
+  const uint16_t* index = singleByteIndex(encoding);
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      base::appendUtf8(out, index[b - 0x80]);
+    }
+  }
+  return out;
 }
 
 std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
@@ -96,32 +151,26 @@ std::string convToUTF8(std::string_view bytes, std::string_view label) {
   if (label == "utf-16be") return decodeUtf16(bytes, true);
   if (label == "utf-16le") return decodeUtf16(bytes, false);
   if (label == "euc-kr") return decodeEucKr(bytes);
+  if (label == "windows-1250") return decodeSingleByte(bytes, UploadEncoding::kWindows1250);
+  if (label == "windows-1251") return decodeSingleByte(bytes, UploadEncoding::kWindows1251);
+  if (label == "windows-1252" || label == "iso-8859-1")
+    return decodeSingleByte(bytes, UploadEncoding::kWindows1252);
   return base::replaceInvalidUtf8(bytes);
 }
 
 std::optional<DecodedUpload> decodeUpload(std::string_view bytes) {
   if (bytes.size() < 2) return std::nullopt;
-  UploadEncoding enc = detectUploadEncoding(bytes);
-  switch (enc) {
-    case UploadEncoding::kUtf8WithMark:
-    case UploadEncoding::kUtf8:
-      return DecodedUpload{std::string(bytes), enc};
-    case UploadEncoding::kUtf16Be:
-      return DecodedUpload{convToUTF8(bytes, "utf-16be"), enc};
-    case UploadEncoding::kUtf16Le:
-      return DecodedUpload{convToUTF8(bytes, "utf-16le"), enc};
-    case UploadEncoding::kEucKr:
-      break;
-  }
-  return DecodedUpload{convToUTF8(bytes, "euc-kr"), enc};
+  const std::optional<UploadEncoding> enc = unicodeEncoding(bytes);
+  if (!enc) return decodeLegacy(bytes);
+  if (*enc == UploadEncoding::kUtf16Be || *enc == UploadEncoding::kUtf16Le)
+    return DecodedUpload{decodeUtf16(bytes, *enc == UploadEncoding::kUtf16Be), *enc};
+  return DecodedUpload{std::string(bytes), *enc};
 }
 
 std::optional<DecodedUpload> decodeUpload(std::string&& bytes) {
   if (bytes.size() >= 2) {
-    UploadEncoding enc = detectUploadEncoding(bytes);
-    if (enc == UploadEncoding::kUtf8 || enc == UploadEncoding::kUtf8WithMark) {
-      return DecodedUpload{std::move(bytes), enc};
-    }
+    const std::optional<UploadEncoding> enc = unicodeEncoding(bytes);
+    if (enc && isUtf8Encoding(*enc)) return DecodedUpload{std::move(bytes), *enc};
   }
   return decodeUpload(std::string_view(bytes));
 }
@@ -134,8 +183,8 @@ std::optional<std::string> getUTF8buffer(std::string_view bytes) {
 
 base::Result<std::string_view> utf8TextOf(std::string_view bytes, std::string& decoded) {
   if (bytes.size() < 2) return base::fail(base::ErrorCode::kInvalidInput, "empty file");
-  const UploadEncoding enc = detectUploadEncoding(bytes);
-  if (enc == UploadEncoding::kUtf8 || enc == UploadEncoding::kUtf8WithMark) return bytes;
+  const std::optional<UploadEncoding> enc = unicodeEncoding(bytes);
+  if (enc && isUtf8Encoding(*enc)) return bytes;
   decoded = std::move(decodeUpload(bytes)->text);
   return std::string_view(decoded);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/test_files.h"
 #include "documents/euc_kr_index.h"
 
 namespace documents {
@@ -34,8 +35,9 @@ TEST(DecodeTest, ChoosesTheDecodingByTheFirstBytes) {
       {std::string("\xFE\xFF\x00\x41", 4), UploadEncoding::kUtf16Be, kMark + "A"},
       {std::string("\xFF\xFE\x41\x00", 4), UploadEncoding::kUtf16Le, kMark + "A"},
       {"\xB0\xA1", UploadEncoding::kEucKr, "가"},
-      // EF BB alone is no mark and not valid UTF-8: an EUC-KR pair.
-      {"\xEF\xBB", UploadEncoding::kEucKr, "\xE7\x99\xA4"},
+      // EF BB alone is no mark and not valid UTF-8; as CP949 it holds no
+      // Hangul, and the guess reads it as windows-1252.
+      {"\xEF\xBB", UploadEncoding::kWindows1252, "ï»"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -134,8 +136,8 @@ TEST(DecodeTest, EucKrEdgeCases) {
   }
 }
 
-std::string iconvCp949(const std::string& in, bool* ok) {
-  iconv_t cd = iconv_open("UTF-8", "CP949");
+std::string iconvFrom(const char* encoding, const std::string& in, bool* ok) {
+  iconv_t cd = iconv_open("UTF-8", encoding);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     *ok = false;
     return {};
@@ -149,6 +151,66 @@ std::string iconvCp949(const std::string& in, bool* ok) {
   iconv_close(cd);
   out.resize(out.size() - dstLeft);
   return out;
+}
+
+std::string iconvCp949(const std::string& in, bool* ok) { return iconvFrom("CP949", in, ok); }
+
+// Every byte of the single-byte tables agrees with glibc, which leaves
+// undefined the few bytes that the tables map to C1 controls.
+TEST(DecodeTest, EverySingleByteAgreesWithIconv) {
+  struct Table {
+    const char* iconvName;
+    const char* label;
+    int undefined;
+  } tables[] = {{"CP1250", "windows-1250", 5}, {"CP1251", "windows-1251", 1}, {"CP1252", "windows-1252", 5}};
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.label);
+    int undefined = 0;
+    for (unsigned b = 0x80; b <= 0xFF; ++b) {
+      const std::string byte(1, static_cast<char>(b));
+      bool ok = false;
+      const std::string want = iconvFrom(t.iconvName, byte, &ok);
+      const std::string got = convToUTF8(byte, t.label);
+      if (ok) {
+        EXPECT_EQ(got, want) << std::hex << b;
+      } else {
+        ++undefined;
+        const std::string c1 = {static_cast<char>(0xC2), static_cast<char>(b)};
+        EXPECT_EQ(got, c1) << std::hex << b;
+      }
+    }
+    EXPECT_EQ(undefined, t.undefined);
+  }
+  EXPECT_EQ(convToUTF8("\xE9", "iso-8859-1"), "é");
+  EXPECT_EQ(convToUTF8("\x80", "iso-8859-1"), "€");  // read as windows-1252
+}
+
+// Uploads that are neither marked nor UTF-8: Korean stays CP949, however
+// short; other languages get the guess; what nothing reads is CP949 with
+// replacement characters, and says so.
+TEST(DecodeTest, GuessesTheEncodingOfWhatIsNeitherUtf8NorKorean) {
+  struct Guess {
+    std::string file;
+    UploadEncoding encoding;
+    std::string excerpt;
+    bool undecoded;
+  } cases[] = {
+      {"french_windows1252.srt", UploadEncoding::kWindows1252, "DES ÉVÉNEMENTS ÉTRANGES", false},
+      {"polish_windows1250.srt", UploadEncoding::kWindows1250, "Żółć i gęś", false},
+      {"russian_windows1251.srt", UploadEncoding::kWindows1251, "Зима близко", false},
+      {"korean_cp949_short.srt", UploadEncoding::kEucKr, "안녕", false},
+      {"undecodable.srt", UploadEncoding::kEucKr, "첫 줄입니다", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string bytes = base::testing::fixture("srt/" + c.file);
+    auto got = decodeUpload(bytes);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->encoding, c.encoding);
+    EXPECT_NE(got->text.find(c.excerpt), std::string::npos) << got->text;
+    EXPECT_EQ(got->undecoded, c.undecoded);
+    EXPECT_EQ(got->text.find(kFffd) != std::string::npos, c.undecoded);
+  }
 }
 
 TEST(DecodeTest, EveryMappedPairAgreesWithIconvCp949) {

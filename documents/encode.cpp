@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "base/utf8.h"
+#include "documents/decode_guess.h"
 #include "documents/euc_kr_index.h"
 
 namespace documents {
@@ -60,6 +61,10 @@ class ByteMapper {
   std::pair<size_t, size_t> step() {
     const size_t n = bytes_.size();
     if (byte_ >= n) return {0, 0};
+    if (const uint16_t* index = singleByteIndex(enc_)) {
+      auto b = static_cast<unsigned char>(bytes_[byte_]);
+      return {1, b < 0x80 ? 1 : utf8Length(index[b - 0x80])};
+    }
     if (enc_ == UploadEncoding::kEucKr) {
       auto b = static_cast<unsigned char>(bytes_[byte_]);
       if (b < 0x80) return {1, 1};
@@ -103,10 +108,25 @@ class ByteMapper {
 
 std::string decodeAs(std::string_view bytes, UploadEncoding encoding) {
   if (encoding == UploadEncoding::kEucKr) return decodeEucKr(bytes);
+  if (singleByteIndex(encoding) != nullptr) return decodeSingleByte(bytes, encoding);
   return decodeUtf16(bytes, encoding == UploadEncoding::kUtf16Be);
 }
 
-KeptCopy asUtf8WithMark(const DecodedUpload& decoded, const std::vector<RawEdit>& edits) {
+// The byte of a windows-125x encoding for cp; 0 when it has none.
+char singleByteOf(char32_t cp, const uint16_t* index) {
+  if (cp < 0x80) return static_cast<char>(cp);
+  for (int b = 0; b < 128; ++b) {
+    // The bytes the encoding leaves undefined decode to C1 controls; no
+    // text of ours is written with them.
+    if (index[b] == cp && (cp < 0x80 || cp > 0x9F)) return static_cast<char>(0x80 + b);
+  }
+  return 0;
+}
+
+base::Result<KeptCopy> asUtf8WithMark(const DecodedUpload& decoded, const std::vector<RawEdit>& edits) {
+  if (decoded.undecoded) {
+    return base::fail(base::ErrorCode::kInvalidInput, std::string(kUndecodedUploadError));
+  }
   KeptCopy copy{applyEdits(decoded.text, edits), true};
   if (!copy.bytes.starts_with("\xEF\xBB\xBF")) copy.bytes.insert(0, "\xEF\xBB\xBF");
   return copy;
@@ -115,8 +135,8 @@ KeptCopy asUtf8WithMark(const DecodedUpload& decoded, const std::vector<RawEdit>
 }  // namespace
 
 std::optional<std::string> encodeText(std::string_view utf8, UploadEncoding encoding) {
-  if (encoding == UploadEncoding::kUtf8 || encoding == UploadEncoding::kUtf8WithMark)
-    return std::string(utf8);
+  if (isUtf8Encoding(encoding)) return std::string(utf8);
+  const uint16_t* singleByte = singleByteIndex(encoding);
   std::string out;
   out.reserve(utf8.size() * 2);
   for (size_t i = 0; i < utf8.size();) {
@@ -124,6 +144,12 @@ std::optional<std::string> encodeText(std::string_view utf8, UploadEncoding enco
     if (n == 0) return std::nullopt;
     char32_t cp = codePointAt(utf8, i, n);
     i += n;
+    if (singleByte != nullptr) {
+      const char b = singleByteOf(cp, singleByte);
+      if (b == 0 && cp != 0) return std::nullopt;
+      out += b;
+      continue;
+    }
     if (encoding == UploadEncoding::kEucKr) {
       if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -147,10 +173,9 @@ std::optional<std::string> encodeText(std::string_view utf8, UploadEncoding enco
   return out;
 }
 
-KeptCopy writeKeptCopy(std::string_view upload, const DecodedUpload& decoded,
-                       const std::vector<RawEdit>& edits) {
-  if (decoded.encoding == UploadEncoding::kUtf8 || decoded.encoding == UploadEncoding::kUtf8WithMark)
-    return KeptCopy{applyEdits(upload, edits), false};
+base::Result<KeptCopy> writeKeptCopy(std::string_view upload, const DecodedUpload& decoded,
+                                     const std::vector<RawEdit>& edits) {
+  if (isUtf8Encoding(decoded.encoding)) return KeptCopy{applyEdits(upload, edits), false};
   std::vector<RawEdit> byteEdits;
   byteEdits.reserve(edits.size());
   ByteMapper mapper(upload, decoded.encoding);

@@ -7,8 +7,10 @@
 // edits stays. Only when a new text holds a character that encoding cannot
 // hold is the copy the decoded text with the edits, as UTF-8 with its mark,
 // and encodingChanged tells so; the same happens when bytes that do not
-// decode (U+FFFD) would join the new bytes into another character.
-// Pure functions; any thread.
+// decode (U+FFFD) would join the new bytes into another character. An
+// upload that held bytes no decoding reads (decode.h: `undecoded`) is never
+// written anew: a copy that would need it is refused, so no byte that was
+// not read is replaced. Pure functions; any thread.
 #pragma once
 
 #include <optional>
@@ -16,10 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "documents/decode.h"
 #include "documents/keep_splice.h"
 
 namespace documents {
+
+// The error of a copy refused because the upload held bytes that do not decode.
+inline constexpr std::string_view kUndecodedUploadError = "undecoded bytes would be lost";
 
 struct KeptCopy {
   std::string bytes;
@@ -32,7 +38,8 @@ std::optional<std::string> encodeText(std::string_view utf8, UploadEncoding enco
 
 // REQUIRES: decoded is decodeUpload(upload); edits are offsets of its text,
 // in order, not overlapping, each on character boundaries.
-KeptCopy writeKeptCopy(std::string_view upload, const DecodedUpload& decoded,
-                       const std::vector<RawEdit>& edits);
+// Error: kUndecodedUploadError.
+[[nodiscard]] base::Result<KeptCopy> writeKeptCopy(std::string_view upload, const DecodedUpload& decoded,
+                                                   const std::vector<RawEdit>& edits);
 
 }  // namespace documents

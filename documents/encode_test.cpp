@@ -13,6 +13,10 @@ std::string decodeAs(std::string_view bytes, UploadEncoding encoding) {
       return decodeUtf16(bytes, false);
     case UploadEncoding::kEucKr:
       return decodeEucKr(bytes);
+    case UploadEncoding::kWindows1250:
+    case UploadEncoding::kWindows1251:
+    case UploadEncoding::kWindows1252:
+      return decodeSingleByte(bytes, encoding);
     default:
       return std::string(bytes);
   }
@@ -34,6 +38,7 @@ TEST(EncodeTest, EditsLandWhereTheDecodedTextSaysInEveryEncoding) {
     const char* what;
     std::string bytes;
     UploadEncoding encoding;
+    std::string inserted = "가";  // a character the encoding holds
   } cases[] = {
       {"EUC-KR with a bad lead, an ASCII trail and a cut pair",
        "a\xB0\xA1\x80z\xB0"
@@ -48,6 +53,8 @@ TEST(EncodeTest, EditsLandWhereTheDecodedTextSaysInEveryEncoding) {
                    19),
        UploadEncoding::kUtf16Le},
       {"UTF-16BE", std::string("\xFE\xFF\0a\xAC\x00\xD8\x3D", 8), UploadEncoding::kUtf16Be},
+      {"windows-1252", "caf\xE9 \x80\xFF", UploadEncoding::kWindows1252, "é"},
+      {"windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2", UploadEncoding::kWindows1251, "Ж"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -56,10 +63,12 @@ TEST(EncodeTest, EditsLandWhereTheDecodedTextSaysInEveryEncoding) {
     for (size_t k = 0; k < bounds.size(); ++k) {
       SCOPED_TRACE(bounds[k]);
       // An insertion there, and the deletion of the character that starts there.
-      std::vector<std::vector<RawEdit>> tries = {{{bounds[k], bounds[k], "가"}}};
+      std::vector<std::vector<RawEdit>> tries = {{{bounds[k], bounds[k], c.inserted}}};
       if (k + 1 < bounds.size()) tries.push_back({{bounds[k], bounds[k + 1], ""}});
       for (const auto& edits : tries) {
-        KeptCopy copy = writeKeptCopy(c.bytes, decoded, edits);
+        auto kept = writeKeptCopy(c.bytes, decoded, edits);
+        ASSERT_TRUE(kept.has_value());
+        const KeptCopy& copy = *kept;
         std::string expected = applyEdits(decoded.text, edits);
         if (!copy.encodingChanged) {
           EXPECT_EQ(decodeAs(copy.bytes, c.encoding), expected);
@@ -79,6 +88,25 @@ TEST(EncodeTest, EncodesOrSaysItCannot) {
   EXPECT_EQ(encodeText("😀", UploadEncoding::kEucKr), std::nullopt);
   EXPECT_EQ(encodeText("a😀", UploadEncoding::kUtf16Le), std::string("a\0\x3D\xD8\x00\xDE", 6));
   EXPECT_EQ(encodeText("가", UploadEncoding::kUtf16Be), std::string("\xAC\x00", 2));
+  EXPECT_EQ(encodeText("café €", UploadEncoding::kWindows1252), "caf\xE9 \x80");
+  EXPECT_EQ(encodeText("ő", UploadEncoding::kWindows1252), std::nullopt);
+  EXPECT_EQ(encodeText("ő", UploadEncoding::kWindows1250), "\xF5");
+  EXPECT_EQ(encodeText("Я", UploadEncoding::kWindows1251), "\xDF");
+  // The bytes a single-byte encoding leaves undefined are never written.
+  EXPECT_EQ(encodeText("\xC2\x81", UploadEncoding::kWindows1252), std::nullopt);
+}
+
+// Bytes that no decoding reads stay as they are: edits go in beside them, and
+// a copy that would have to be written anew in UTF-8 is refused.
+TEST(EncodeTest, AnUploadWithUndecodedBytesIsNeverWrittenAnew) {
+  const std::string bytes = "1\r\nA \x80\x80 B\r\n";
+  DecodedUpload decoded{decodeEucKr(bytes), UploadEncoding::kEucKr, true};
+  auto inPlace = writeKeptCopy(bytes, decoded, {{3, 4, "가"}});
+  ASSERT_TRUE(inPlace.has_value());
+  EXPECT_EQ(inPlace->bytes, "1\r\n\xB0\xA1 \x80\x80 B\r\n");
+  auto anew = writeKeptCopy(bytes, decoded, {{3, 4, "😀"}});
+  ASSERT_FALSE(anew.has_value());
+  EXPECT_EQ(anew.error().message, kUndecodedUploadError);
 }
 
 }  // namespace

@@ -172,6 +172,24 @@ TEST(KeepFormTest, ChangedTextsAreSplicedIntoTheOriginal) {
        {"A B"},
        {"A↵B"},
        "1\r\n" + kT1 + "\r\nA\r\nB\r\n\r\n"},
+      {"a new line break is a CR in a CR-only document",
+       kSrt,
+       "1\r" + kT1 + "\rA B\r\r2\r" + kT2 + "\r\r",
+       {"A B", ""},
+       {"A↵B", "C"},
+       "1\r" + kT1 + "\rA\rB\r\r2\r" + kT2 + "\rC\r\r"},
+      {"entries without index lines stay without them; the mark stays",
+       kSrt,
+       kBom + kT1 + "\nA\n\n" + kT2 + "\nB\n",
+       {"A", "B"},
+       {"A", "B↵C"},
+       kBom + kT1 + "\nA\n\n" + kT2 + "\nB\nC\n"},
+      {"an entry without its empty line before the next",
+       kSrt,
+       "1\n" + kT1 + "\nA\n2\n" + kT2 + "\nB\n",
+       {"A", "B"},
+       {"AA", "B"},
+       "1\n" + kT1 + "\nAA\n2\n" + kT2 + "\nB\n"},
       {"a line of one space ends a subtitle and stays",
        kSrt,
        "1\n" + kT1 + "\nA\n \n2\n" + kT2 + "\nB\n",
@@ -281,6 +299,92 @@ TEST(KeepFormTest, ChangedTextsAreSplicedIntoTheOriginal) {
     EXPECT_EQ(copy->encodingChanged, c.encodingChanged);
     checkInvariant(c.kind, c.upload);
   }
+}
+
+// A value's line breaks and lines never break its entry apart: what is
+// written reads back as one entry with the value's lines.
+TEST(KeepFormTest, SrtValuesStayInTheirEntry) {
+  struct Case {
+    const char* what;
+    std::string upload;
+    std::string value, readBack;
+  } cases[] = {
+      {"breaks at either end write nothing", entry("A\n\n2\n" + kT2 + "\nB\n"), "↵↵A↵", "A"},
+      {"a run of breaks is one", entry("A\n"), "A↵↵↵B", "A↵B"},
+      {"a line of spaces goes", entry("A\n"), "A↵  ↵B", "A↵B"},
+      {"digits before a time line get a space", entry("A\n"), "12↵" + kT2 + "↵x", " 12↵" + kT2 + "↵x"},
+      {"digits alone stay", entry("A\n"), "12↵x↵1077", "12↵x↵1077"},
+      {"a time line without an index line gets a space", kT1 + "\nA\n", "x↵" + kT2, "x↵ " + kT2},
+      {"digits last before an entry that follows at once", kT1 + "\nA\n" + kT2 + "\nB\n", "x↵7", "x↵ 7"},
+      {"an entry without text lines", entry("\n2\n" + kT2 + "\nB\n"), "↵9↵" + kT1, " 9↵" + kT1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto texts = keepSrtTexts(c.upload);
+    ASSERT_TRUE(texts.has_value());
+    std::vector<std::string> values = *texts;
+    values[0] = c.value;
+    auto copy = keepSrt(c.upload, values);
+    ASSERT_TRUE(copy.has_value());
+    auto again = keepSrtTexts(copy->bytes);
+    ASSERT_TRUE(again.has_value()) << again.error().message;
+    ASSERT_EQ(again->size(), texts->size()) << copy->bytes;
+    EXPECT_EQ((*again)[0], c.readBack);
+    for (size_t i = 1; i < texts->size(); ++i) EXPECT_EQ((*again)[i], (*texts)[i]);
+  }
+}
+
+std::string fixture(const std::string& name) { return base::testing::fixture("srt/" + name); }
+
+// A French subtitle in windows-1252 keeps its encoding through an edit it can
+// hold; an edit it cannot hold makes the copy UTF-8 with every accented
+// letter of the untouched subtitles converted, none lost.
+TEST(KeepFormTest, SingleByteUploadsStayInTheirEncodingUntilAnEditNeedsUtf8) {
+  const std::string upload = fixture("french_windows1252.srt");
+  auto texts = keepSrtTexts(upload);
+  ASSERT_TRUE(texts.has_value());
+  ASSERT_EQ((*texts)[0], "DES ÉVÉNEMENTS ÉTRANGES");
+  checkInvariant(kSrt, upload);
+
+  std::vector<std::string> values = *texts;
+  values[0] = "DES ÉVÉNEMENTS ÉTRANGES !";
+  auto held = keepSrt(upload, values);
+  ASSERT_TRUE(held.has_value());
+  EXPECT_FALSE(held->encodingChanged);
+  std::string expected = upload;
+  expected.insert(expected.find("\xC9TRANGES") + 8, " !");
+  EXPECT_EQ(held->bytes, expected);
+
+  values[1] += " 😀";
+  auto widened = keepSrt(upload, values);
+  ASSERT_TRUE(widened.has_value());
+  EXPECT_TRUE(widened->encodingChanged);
+  EXPECT_TRUE(widened->bytes.starts_with(kBom));
+  EXPECT_EQ(keepSrtTexts(widened->bytes), values);
+}
+
+// Bytes that no encoding reads are never replaced: an edit goes in beside
+// them in the upload's encoding, and one that would need the copy written
+// anew is refused.
+TEST(KeepFormTest, AnUploadWithUndecodedBytesIsEditedInPlaceOrRefused) {
+  const std::string upload = fixture("undecodable.srt");
+  auto texts = keepSrtTexts(upload);
+  ASSERT_TRUE(texts.has_value());
+  auto same = keepSrt(upload, *texts);
+  ASSERT_TRUE(same.has_value());
+  EXPECT_EQ(same->bytes, upload);
+
+  std::vector<std::string> values = *texts;
+  values[0] = "첫 줄이에요";
+  auto inPlace = keepSrt(upload, values);
+  ASSERT_TRUE(inPlace.has_value());
+  EXPECT_FALSE(inPlace->encodingChanged);
+  EXPECT_NE(inPlace->bytes.find("\x81\x8d\x8f\x90 \xc8"), std::string::npos);
+
+  values[0] = "첫 줄 😀";
+  auto anew = keepSrt(upload, values);
+  ASSERT_FALSE(anew.has_value());
+  EXPECT_EQ(anew.error().message, kUndecodedUploadError);
 }
 
 TEST(KeepFormTest, RefusesWhatDoesNotRead) {

@@ -27,6 +27,32 @@ MappedText mapSrtText(std::string_view text, const std::vector<std::string_view>
   return mapped.keep(textRanges(mapped.shown));
 }
 
+// A value as the document can hold it: the text of one entry, whose lines
+// read back as that entry's text alone. No line break makes an empty line
+// (none at either end, one for a run), and a line that would start the next
+// entry gets a space before it: digits followed by a time line (or, for the
+// last line, by the line after the text), or a time line in an entry
+// without an index line.
+std::string safeSrtValue(std::string_view value, bool indexed, bool followedByTime) {
+  std::vector<std::string_view> lines;
+  for (size_t pos = 0;;) {
+    const size_t mark = value.find(kLineBreakMark, pos);
+    std::string_view line = value.substr(pos, mark == std::string_view::npos ? mark : mark - pos);
+    if (!isBlankSrtLine(line)) lines.push_back(line);
+    if (mark == std::string_view::npos) break;
+    pos = mark + kLineBreakMark.size();
+  }
+  std::string out;
+  out.reserve(value.size() + lines.size());
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (k > 0) out += kLineBreakMark;
+    const bool timeNext = k + 1 < lines.size() ? isSrtTimeLine(lines[k + 1]) : followedByTime;
+    if ((isSrtIndexLine(lines[k]) && timeNext) || (!indexed && isSrtTimeLine(lines[k]))) out += ' ';
+    out += lines[k];
+  }
+  return out;
+}
+
 }  // namespace
 
 base::Result<DecodedUpload> decodeForKeep(std::string_view upload) {
@@ -36,6 +62,7 @@ base::Result<DecodedUpload> decodeForKeep(std::string_view upload) {
 }
 
 std::string_view documentLineEnd(std::string_view text) {
+  if (hasCrLineEnds(text)) return "\r";
   size_t lf = text.find('\n');
   if (lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r')) return "\n";
   return "\r\n";
@@ -69,24 +96,31 @@ base::Result<KeptCopy> keepSrt(std::string_view upload, const KeepValues& values
     const srtEntryLines& e = (*entries)[i];
     MappedText mapped = mapSrtText(text, lines, e);
     if (mapped.shown == values[i]) continue;
+    const bool followedByTime = e.textEnd < lines.size() && isSrtTimeLine(lines[e.textEnd]);
+    const std::string value = safeSrtValue(values[i], e.indexed, followedByTime);
+    if (mapped.shown == value) continue;
     if (e.textBegin == e.textEnd) {
       // No text lines: the new ones go behind the time line's line end.
-      std::string_view tline = lines[e.idx + 1];
+      std::string_view tline = lines[e.tline];
       size_t at = static_cast<size_t>(tline.data() - text.data()) + tline.size();
+      std::string_view after = text.substr(at);
       std::string inserted;
-      size_t end = text.substr(at).starts_with("\r\n") ? 2 : text.substr(at).starts_with('\n') ? 1 : 0;
+      size_t end = after.starts_with("\r\n")                ? 2
+                   : after.starts_with('\n')                 ? 1
+                   : eol == "\r" && after.starts_with('\r') ? 1
+                                                            : 0;
       if (end > 0) {
         at += end;
-        write(inserted, values[i]);
+        write(inserted, value);
         inserted += eol;
       } else {
         inserted += eol;
-        write(inserted, values[i]);
+        write(inserted, value);
       }
       edits.push_back({at, at, std::move(inserted)});
       continue;
     }
-    spliceText(mapped, values[i], write, edits);
+    spliceText(mapped, value, write, edits);
   }
   return writeKeptCopy(upload, *decoded, edits);
 }

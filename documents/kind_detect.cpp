@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "documents/srt_lines.h"
+
 namespace documents {
 namespace {
 
@@ -11,8 +13,6 @@ constexpr size_t kSniffBytes = 64 * 1024;
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool equalsFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -73,48 +73,35 @@ std::string_view rootElement(std::string_view text) {
   }
 }
 
-// Passes over a run of digits; false when there is none.
-bool readNumber(std::string_view line, size_t& i) {
-  const size_t start = i;
-  while (i < line.size() && isDigit(line[i])) ++i;
-  return i > start;
-}
-
-bool isTimeLine(std::string_view line) {
-  size_t i = 0;
-  while (i < line.size() && line[i] == ' ') ++i;
-  for (char sep : {':', ':'}) {
-    if (!readNumber(line, i) || i >= line.size() || line[i] != sep) return false;
-    ++i;
+// The next line of text, which loses it and its line end (LF, CR LF or CR).
+std::string_view nextLine(std::string_view& text) {
+  const size_t end = text.find_first_of("\r\n");
+  const std::string_view line = text.substr(0, end);
+  if (end == std::string_view::npos) {
+    text = {};
+  } else {
+    text.remove_prefix(end + (text.substr(end).starts_with("\r\n") ? 2 : 1));
   }
-  if (!readNumber(line, i) || i >= line.size() || (line[i] != ',' && line[i] != '.')) return false;
-  ++i;
-  if (!readNumber(line, i)) return false;
-  while (i < line.size() && line[i] == ' ') ++i;
-  return line.substr(i).starts_with("-->");
-}
-
-std::string_view trimmed(std::string_view line) {
-  while (!line.empty() && isSpace(line.front())) line.remove_prefix(1);
-  while (!line.empty() && isSpace(line.back())) line.remove_suffix(1);
   return line;
 }
 
+bool isBlankLine(std::string_view line) {
+  for (char c : line) {
+    if (!isSpace(c)) return false;
+  }
+  return true;
+}
+
+// The first line that is not blank is a time line, or an index line with a
+// time line after it.
 bool looksLikeSrt(std::string_view text) {
-  std::string_view lines[2];
-  int found = 0;
-  while (found < 2 && !text.empty()) {
-    const size_t nl = text.find('\n');
-    std::string_view line = trimmed(text.substr(0, nl));
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-    if (found == 0 && line.empty()) continue;
-    lines[found++] = line;
-  }
-  if (found < 2 || lines[0].empty()) return false;
-  for (char c : lines[0]) {
-    if (!isDigit(c)) return false;
-  }
-  return isTimeLine(lines[1]);
+  std::string_view first;
+  do {
+    if (text.empty()) return false;
+    first = nextLine(text);
+  } while (isBlankLine(first));
+  if (isSrtTimeLine(first)) return true;
+  return isSrtIndexLine(first) && isSrtTimeLine(nextLine(text));
 }
 
 }  // namespace

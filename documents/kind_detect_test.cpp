@@ -36,7 +36,9 @@ TEST(KindDetect, KnowsEachKindByItsContent) {
       {"smi in lower case, no sami tag", "<body>\n<sync start=0><p class=krcc>하나", "smi"},
       {"smi in UTF-16", utf16le("<SAMI><BODY><SYNC Start=1>"), "smi"},
       {"srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\n안녕\r\n", "srt"},
-      {"srt after blank lines, dot millis", "\xEF\xBB\xBF\n\n 12 \n0:00:01.5 --> 0:00:02.0\n", "srt"},
+      {"srt after blank lines, dot millis", "\xEF\xBB\xBF\n\n12 \n0:00:01.5 --> 0:00:02.0\n", "srt"},
+      {"srt without index lines", "\xEF\xBB\xBF" "00:00:01,000 --> 00:00:02,000\nab\n", "srt"},
+      {"srt with CR line ends", "\r1\r00:00:01,000 --> 00:00:02,000 X1:1\rab\r", "srt"},
       {"srt in UTF-16", utf16le("1\r\n00:00:01,000 --> 00:00:02,000\r\nab\r\n"), "srt"},
   };
   for (const auto& c : cases) {
@@ -54,6 +56,8 @@ TEST(KindDetect, GivesNoVerdictOnWhatItDoesNotKnow) {
       "1\n안녕\n",                                 // no time line
       "one\n00:00:01,000 --> 00:00:02,000\n",     // no index
       "1\n00:00:01 --> 00:00:02\n",               // no fraction
+      " 1\n00:00:01,000 --> 00:00:02,000\n",     // a space before the index
+      "1\n00:00:01,000 --> soon\n",             // no second time
       "<?xml version=\"1.0\"",                    // cut short
       "<!-- never closed <xmeml>",
   };

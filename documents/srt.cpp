@@ -22,12 +22,35 @@ std::string entryText(const std::vector<std::string_view>& lines, const srtEntry
 }
 
 void appendEntry(std::string& out, std::string_view idx, std::string_view tline, std::string_view text) {
-  out += idx;
-  out += "\r\n";
+  if (!idx.empty()) {
+    out += idx;
+    out += "\r\n";
+  }
   out += tline;
   out += "\r\n";
+  // Without an index line, a time line would start the next entry.
+  if (idx.empty() && isSrtTimeLine(text)) out += ' ';
   appendMarkToBr(out, text);
   out += "\r\n\r\n";
+}
+
+// What goes before the first entry: the mark when the document had one. A
+// first line that begins with a mark which was not the document's own (it
+// came after blank lines) keeps a line before it, so that it is not read as
+// the document's mark.
+void appendStart(std::string& out, bool mark, std::string_view idx, std::string_view tline) {
+  if (mark) {
+    out += kUtf8Mark;
+  } else if ((idx.empty() ? tline : idx).starts_with(kUtf8Mark)) {
+    out += "\r\n";
+  }
+}
+
+// The text without its mark, and whether it had one.
+std::string_view withoutMark(std::string_view text, bool* mark = nullptr) {
+  const bool has = text.starts_with(kUtf8Mark);
+  if (mark != nullptr) *mark = has;
+  return has ? text.substr(kUtf8Mark.size()) : text;
 }
 
 }  // namespace
@@ -38,25 +61,30 @@ bool isBlankSrtLine(std::string_view line) {
 
 base::Result<std::vector<srtEntryLines>> scanSRTEntries(std::string_view text,
                                                         ScannedLines& scanned) {
-  scanned = scanLines(text);
-  std::vector<std::string_view>& lines = scanned.lines;
-  // One CR at the very end of the text goes like one before a LF.
-  if (scanned.complete && !lines.empty() && !text.ends_with('\n') && lines.back().ends_with('\r'))
-    lines.back().remove_suffix(1);
-
+  scanned = scanSrtLines(withoutMark(text));
+  const std::vector<std::string_view>& lines = scanned.lines;
+  const size_t n = lines.size();
   std::vector<srtEntryLines> entries;
   size_t i = 0;
-  const size_t n = lines.size();
   for (;;) {
     while (i < n && isBlankSrtLine(lines[i])) ++i;  // blank lines between entries
-    if (i == n) break;  // a too-long index line ends the document too
-    srtEntryLines entry{i, i + 2, i + 2};
-    if (i + 1 == n) return std::unexpected(timeInfoError());
-    i += 2;
-    while (i < n && !isBlankSrtLine(lines[i])) ++i;
+    if (i == n) break;  // a too-long first line ends the document too
+    const bool indexed = !isSrtTimeLine(lines[i]);
+    if (indexed) {
+      if (i + 1 == n) return std::unexpected(timeInfoError());
+      ++i;
+    }
+    srtEntryLines entry{i, indexed, i + 1, i + 1};
+    ++i;
+    // The text runs to an empty line or to where the next entry begins.
+    auto startsEntry = [&](size_t k) {
+      if (!indexed && isSrtTimeLine(lines[k])) return true;
+      return k + 1 < n && isSrtIndexLine(lines[k]) && isSrtTimeLine(lines[k + 1]);
+    };
+    while (i < n && !isBlankSrtLine(lines[i]) && !startsEntry(i)) ++i;
     entry.textEnd = i;
     if (i < n) {
-      ++i;  // the empty line
+      if (isBlankSrtLine(lines[i])) ++i;  // the empty line
     } else if (!scanned.complete) {
       return std::unexpected(timeInfoError());
     }
@@ -72,11 +100,12 @@ base::Result<srtParser> newSRTParser(std::string_view text) {
   if (!entries) return std::unexpected(entries.error());
   const std::vector<std::string_view>& lines = scanned.lines;
   srtParser doc;
+  withoutMark(text, &doc.mark);
   doc.subs.reserve(entries->size());
   for (const srtEntryLines& e : *entries) {
     srtTags entry;
-    entry.Idx = lines[e.idx];
-    entry.Tline = lines[e.idx + 1];
+    if (e.indexed) entry.Idx = lines[e.tline - 1];
+    entry.Tline = lines[e.tline];
     entry.Text = entryText(lines, e);
     doc.subs.push_back(std::move(entry));
   }
@@ -87,7 +116,8 @@ std::string srtParser::getResult() const {
   size_t size = 0;
   for (const auto& s : subs) size += s.Idx.size() + s.Tline.size() + s.Text.size() + 8;
   std::string out;
-  out.reserve(size);
+  out.reserve(size + kUtf8Mark.size());
+  if (!subs.empty()) appendStart(out, mark, subs[0].Idx, subs[0].Tline);
   for (const auto& s : subs) appendEntry(out, s.Idx, s.Tline, s.Text);
   return out;
 }
@@ -119,32 +149,18 @@ void appendEntryText(base::TextList& texts, const std::vector<std::string_view>&
 
 }  // namespace
 
-// scanSRTEntries and entryText in one pass, without holding the lines.
 base::Result<base::TextList> srtTextList(std::string_view utf8Text) {
-  LineCursor cursor(utf8Text);
-  // One CR at the very end of the text goes like one before a LF.
-  auto next = [&] {
-    std::optional<std::string_view> line = cursor.next();
-    if (line && line->data() + line->size() == utf8Text.data() + utf8Text.size() && line->ends_with('\r'))
-      line->remove_suffix(1);
-    return line;
-  };
+  ScannedLines scanned;
+  auto entries = scanSRTEntries(utf8Text, scanned);
+  if (!entries) return std::unexpected(entries.error());
   base::TextList texts;
-  // A subtitle takes a few dozen bytes at least; the texts fewer than all.
-  texts.reserve(utf8Text.size(), utf8Text.size() / 32);
+  texts.reserve(utf8Text.size(), entries->size());
   std::vector<std::string_view> lines;
   std::string joined;
-  std::optional<std::string_view> line = next();
-  for (;;) {
-    while (line && isBlankSrtLine(*line)) line = next();  // blank lines between entries
-    if (!line) break;  // a too-long index line ends the document too
-    if (!next()) return std::unexpected(timeInfoError());
-    lines.clear();
-    for (line = next(); line && !isBlankSrtLine(*line); line = next()) lines.push_back(*line);
-    if (!line && !cursor.complete()) return std::unexpected(timeInfoError());
+  for (const srtEntryLines& e : *entries) {
+    lines.assign(scanned.lines.begin() + e.textBegin, scanned.lines.begin() + e.textEnd);
     appendEntryText(texts, lines, joined);
   }
-  if (texts.empty()) return base::fail(base::ErrorCode::kInvalidInput, "data is empty");
   return texts;
 }
 
@@ -165,7 +181,7 @@ base::Result<std::string> applySrtValues(std::string_view utf8Text,
   size_t size = 0;
   for (size_t i = 0; i < entries->size(); ++i) {
     const srtEntryLines& e = (*entries)[i];
-    size += lines[e.idx].size() + lines[e.idx + 1].size() + 8;
+    size += lines[e.tline].size() + (e.indexed ? lines[e.tline - 1].size() : 0) + 8;
     if (i < values.size()) {
       size += values[i].size();
     } else if (e.textEnd > e.textBegin) {
@@ -173,13 +189,17 @@ base::Result<std::string> applySrtValues(std::string_view utf8Text,
     }
   }
   std::string out;
-  out.reserve(size);
+  out.reserve(size + kUtf8Mark.size());
+  bool mark = false;
+  withoutMark(utf8Text, &mark);
   for (size_t i = 0; i < entries->size(); ++i) {
     const srtEntryLines& e = (*entries)[i];
+    const std::string_view idx = e.indexed ? lines[e.tline - 1] : std::string_view();
+    if (i == 0) appendStart(out, mark, idx, lines[e.tline]);
     if (i < values.size()) {
-      appendEntry(out, lines[e.idx], lines[e.idx + 1], values[i]);
+      appendEntry(out, idx, lines[e.tline], values[i]);
     } else {
-      appendEntry(out, lines[e.idx], lines[e.idx + 1], entryText(lines, e));
+      appendEntry(out, idx, lines[e.tline], entryText(lines, e));
     }
   }
   return out;

@@ -72,7 +72,21 @@ TEST(SrtReadTest, ReadsEntries) {
        {{"1", kTime1, "A"}, {"2", kTime2, "B"}}},
       // One CR at the very end goes too; a CR elsewhere stays.
       {"1\r\n" + kTime1 + "\r\nA\rB\r", {{"1", kTime1, "A\rB"}}},
-      {kMark + "1\n" + kTime1 + "\nA", {{kMark + "1", kTime1, "A"}}},
+      // The mark is no part of the first index.
+      {kMark + "1\n" + kTime1 + "\nA", {{"1", kTime1, "A"}}},
+      // CR-only line ends.
+      {"1\r" + kTime1 + "\rA\rB\r\r2\r" + kTime2 + "\rC\r", {{"1", kTime1, "A↵B"}, {"2", kTime2, "C"}}},
+      // An index line and a time line start an entry without an empty line;
+      // digits followed by anything else stay text, as does a time line alone.
+      {"1\n" + kTime1 + "\nA\n2\n" + kTime2 + "\nB", {{"1", kTime1, "A"}, {"2", kTime2, "B"}}},
+      {"1\n" + kTime1 + "\n2\n" + kTime2 + "\nB", {{"1", kTime1, ""}, {"2", kTime2, "B"}}},
+      {"1\n" + kTime1 + "\n2009\nA\n12\n", {{"1", kTime1, "2009↵A↵12"}}},
+      {"1\n" + kTime1 + "\nA\n" + kTime2 + "\nB", {{"1", kTime1, "A↵" + kTime2 + "↵B"}}},
+      // Entries without index lines, with or without empty lines between.
+      {kMark + kTime1 + "\nA\n\n" + kTime2 + " X1:40 X2:600\nB\n",
+       {{"", kTime1, "A"}, {"", kTime2 + " X1:40 X2:600", "B"}}},
+      {kTime1 + "\nA\n" + kTime2 + "\nB\n7\n" + kTime1 + "\nC",
+       {{"", kTime1, "A"}, {"", kTime2, "B"}, {"7", kTime1, "C"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -134,6 +148,63 @@ TEST(SrtWriteTest, WritesEveryEntryWithCrLfAndBrForTheMark) {
             "1\r\n" + kTime1 + "\r\nHello<br>World\r\n\r\n2\r\n" + kTime2 + "\r\n\r\n\r\n");
 }
 
+TEST(SrtWriteTest, KeepsTheMarkAndTheLackOfIndexLinesAndReadsBackTheSame) {
+  struct Case {
+    std::string text, written;
+  } cases[] = {
+      {kMark + "1\r" + kTime1 + "\rA\r", kMark + "1\r\n" + kTime1 + "\r\nA\r\n\r\n"},
+      {kMark + kTime1 + "\nA\n" + kTime2 + "\nB",
+       kMark + kTime1 + "\r\nA\r\n\r\n" + kTime2 + "\r\nB\r\n\r\n"},
+      {"1\n" + kTime1 + "\nA\n2\n" + kTime2 + "\n",
+       "1\r\n" + kTime1 + "\r\nA\r\n\r\n2\r\n" + kTime2 + "\r\n\r\n\r\n"},
+      // A mark after a blank line is no document mark and stays after one.
+      {"\n" + kMark + kTime1 + "\nA", "\r\n" + kMark + kTime1 + "\r\nA\r\n\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto doc = newSRTParser(c.text);
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->getResult(), c.written);
+    auto again = newSRTParser(c.written);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(entriesOf(*again), entriesOf(*doc));
+  }
+  // A new text that reads as a time line gets a space where there is no index line.
+  auto values = applySrtValues(kTime1 + "\nA\n", {kTime2});
+  ASSERT_TRUE(values.has_value());
+  EXPECT_EQ(*values, kTime1 + "\r\n " + kTime2 + "\r\n\r\n");
+  EXPECT_EQ(srtEligibleTexts(*values)->size(), 1u);
+}
+
+TEST(SrtLinesTest, KnowsTimeAndIndexLines) {
+  const std::string_view timeLines[] = {
+      "00:00:01,000 --> 00:00:02,500",  "00:00:01.000 --> 00:00:02.500",  "0:00:01,5-->0:00:02,5",
+      "100:59:59,999 -->\t100:59:59,999", "00:00:01,000 --> 00:00:02,000 X1:40 X2:600 Y1:20 Y2:50",
+      "00:00:01,000 --> 00:00:02,000  ",
+  };
+  for (std::string_view line : timeLines) EXPECT_TRUE(isSrtTimeLine(line)) << line;
+  const std::string_view otherLines[] = {
+      " 00:00:01,000 --> 00:00:02,500",  "00:00:01 --> 00:00:02",      "00:00:01,000 -> 00:00:02,000",
+      "00:00:01,000 --> 00:00:02,000x", "00:000:01,000 --> 00:00:02,000", "00:00:01,0000 --> 00:00:02,000",
+      "00:00:01,000 -->",                "",
+  };
+  for (std::string_view line : otherLines) EXPECT_FALSE(isSrtTimeLine(line)) << line;
+  for (std::string_view line : {"1", "1077", "12 \t"}) EXPECT_TRUE(isSrtIndexLine(line)) << line;
+  for (std::string_view line : {"", " 1", "1a", "-1", "1.", "\xEF\xBB\xBF" "1"})
+    EXPECT_FALSE(isSrtIndexLine(line)) << line;
+  EXPECT_TRUE(hasCrLineEnds("1\r2"));
+  EXPECT_FALSE(hasCrLineEnds("1\r\n2\r"));
+  EXPECT_FALSE(hasCrLineEnds("1 2"));
+}
+
+TEST(SrtLinesTest, CrLineEndsHaveTheLengthLimitOfLfOnes) {
+  const std::string longLine(kMaxLineWithEnd, 'x');
+  EXPECT_FALSE(scanSrtLines("1\r" + longLine + "\r").complete);
+  auto fits = scanSrtLines("1\r" + longLine.substr(1) + "\r");
+  EXPECT_TRUE(fits.complete);
+  EXPECT_EQ(fits.lines.size(), 2u);
+}
+
 TEST(SrtEligibleTextsTest, EveryEntryIsEligibleEmptyOnesIncluded) {
   auto texts =
       srtEligibleTexts("1\n" + kTime1 + "\nA\n\n2\n" + kTime2 + "\n\n3\n" + kTime2 + "\nC");
@@ -144,6 +215,7 @@ TEST(SrtEligibleTextsTest, EveryEntryIsEligibleEmptyOnesIncluded) {
 }
 
 using SrtSaveTest = WorkDirTest;
+
 
 const std::string kTwoEntries =
     "1\r\n" + kTime1 + "\r\n안녕<br>하세요\r\n\r\n2\r\n" + kTime2 + "\r\n<i>둘째</i>\r\n\r\n";
@@ -216,6 +288,29 @@ TEST_F(SrtSaveTest, AnswersErrOnEveryFailure) {
   EXPECT_FALSE(saveSrtSUBData(work(), "[]", "short.srt", "m_checked.srt").has_value());
   EXPECT_FALSE(saveSrtSUBData(work(), "[]", "movie.srt", "no/such/dir.srt").has_value());
   EXPECT_EQ(workFile("m_checked.srt"), "");
+}
+
+// Documents that look unlike the usual SRT read whole, and their copies read
+// back with the same texts.
+TEST_F(SrtSaveTest, ReadsDocumentsOfEveryLineForm) {
+  struct Case {
+    std::string file;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"cr_line_ends.srt", {"기차가 떠난다", "안녕히 가세요↵또 만나요"}},
+      {"no_index_lines.srt", {"첫 번째 줄", "두 번째↵줄", "세 번째"}},
+      {"missing_blank_line.srt", {"삼손", "안되", "1077↵번지"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string bytes = base::testing::fixture("srt/" + c.file);
+    auto texts = srtEligibleTexts(*getUTF8buffer(bytes));
+    ASSERT_TRUE(texts.has_value()) << texts.error().message;
+    EXPECT_EQ(*texts, c.texts);
+    putWorkFile("odd.srt", bytes);
+    ASSERT_TRUE(saveSrtSUBData(work(), "[]", "odd.srt", "odd_checked.srt").has_value());
+    EXPECT_EQ(srtEligibleTexts(workFile("odd_checked.srt")), c.texts);
+  }
 }
 
 TEST_F(SrtSaveTest, ReadsRealDocuments) {

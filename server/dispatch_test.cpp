@@ -6,7 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <nlohmann/json.hpp>
+
 #include "server/form.h"
+#include "server/reading_reason.h"
 #include "server/test_server.h"
 #include "speller/portal_checker.h"
 
@@ -91,6 +94,17 @@ TEST(DispatchTest, TheKeepFieldChoosesTheFormOfTheSave) {
   auto missing = c.Post("/saveData", "fname=none.srt&workType=srt&keep=1&saveData=%5B%5D",
                         "application/x-www-form-urlencoded");
   EXPECT_EQ(missing->body, R"({"result":"ERR"})");
+  // Bytes that no encoding reads are never written anew: the save is
+  // refused with the reason, and no copy is written.
+  std::filesystem::remove(s.work() / "m_checked.srt");
+  std::ofstream(s.work() / "m.srt", std::ios::binary) << "1\n00:00:01,000 --> 00:00:02,000\n\xBE\xC8\x80\n";
+  auto refused = c.Post("/saveData", "fname=m.srt&workType=srt&keep=1&saveData=%5B%7B%22value%22%3A%22%F0%9F%98%80%22%7D%5D",
+                        "application/x-www-form-urlencoded");
+  ASSERT_TRUE(refused);
+  auto reply = nlohmann::json::parse(refused->body);
+  EXPECT_EQ(reply["result"], "ERR");
+  EXPECT_EQ(reply["ERROR"], readingReason(base::Error{base::ErrorCode::kInvalidInput, "undecoded bytes would be lost"}));
+  EXPECT_FALSE(std::filesystem::exists(s.work() / "m_checked.srt"));
 }
 
 TEST(DispatchTest, SaveKeepsOnlyTheLastPathElementOfTheName) {

@@ -26,6 +26,9 @@ constexpr Reason kReasons[] = {
     {"external entity", "XML이 외부 엔티티를 부릅니다."},
     {"unsupported encoding", "XML의 인코딩을 지원하지 않습니다."},
     {"unsupported XML version", "XML 버전을 지원하지 않습니다."},
+    {"undecoded bytes would be lost",
+     "파일에 읽을 수 없는 바이트가 있어, 원래 인코딩에 없는 글자로는 저장할 수 없습니다. "
+     "그 글자(이모지 등)를 빼고 다시 저장하세요."},
 };
 
 constexpr std::string_view kWrongRoot = "root element is not ";

@@ -7,6 +7,7 @@
 #include "base/json_writer.h"
 #include "base/mapped_file.h"
 #include "documents/decode.h"
+#include "documents/encode.h"
 #include "documents/kind_detect.h"
 #include "documents/save_json.h"
 #include "documents/savers.h"
@@ -190,7 +191,12 @@ void saveData(const Context& ctx, const httplib::Request& req, httplib::Response
     res.status = 200;
     res.set_content(base::writeJsonMap(saveOkReply(output, *saved)), kTextType);
   } else {
-    replyFailure(res, "/saveData", shownName, saved.error(), base::writeJsonMap(saveErrReply()));
+    auto reply = saveErrReply();
+    // A copy refused to keep the bytes it could not read says why.
+    if (saved.error().message == documents::kUndecodedUploadError) {
+      reply.emplace("ERROR", readingReason(saved.error()));
+    }
+    replyFailure(res, "/saveData", shownName, saved.error(), base::writeJsonMap(reply));
   }
 }
 

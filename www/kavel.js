@@ -920,7 +920,7 @@ function SaveRes() {
       var parsed = parseJson(text);
       if (!parsed.ok || parsed.value === null || typeof parsed.value !== "object") return;
       if (parsed.value.result === "ERR") {
-        alert("저장중 오류가 발생하였습니다.");
+        alert(typeof parsed.value.ERROR === "string" ? parsed.value.ERROR : "저장중 오류가 발생하였습니다.");
       } else if (parsed.value.result === "OK" && typeof parsed.value.filename === "string") {
         showSavedFile(parsed.value.filename);
         showEncodingChange(parsed.value);

@@ -100,7 +100,11 @@ test('the text report names file, subtitle and time, the original and the correc
 });
 
 test('exit status: 0 clean, 2 usage, 3 for a file that cannot be read or told, which wins over 1', async () => {
-  const dir = folderWith({ 'ok.srt': clean, 'bad.srt': keepDocuments.srt.text, 'notes.txt': 'hello\n' });
+  const dir = folderWith({
+    'ok.srt': clean, 'bad.srt': keepDocuments.srt.text, 'notes.txt': 'hello\n',
+    'movie.smi': '<SAMI><BODY>\n<SYNC Start=1000><P Class=KRCC>하나\n</BODY></SAMI>\n',
+    'bare.srt': `\ufeff${T1}\r좋아요\r`,
+  });
   mkdirSync(join(dir, 'sub'));
   writeFileSync(join(dir, 'sub', 'ok.srt'), clean);
   const cases = [
@@ -113,6 +117,10 @@ test('exit status: 0 clean, 2 usage, 3 for a file that cannot be read or told, w
     [['missing.srt', 'bad.srt'], 3, /missing\.srt: cannot read: [^\n]+\nbad\.srt:1 /],
     [['--apply', '--out=.', 'ok.srt', 'sub/ok.srt'], 3, /sub\/ok\.srt: its checked copy \.\/ok_checked\.srt would replace one written for another file/],
     [['notes.txt', 'ok.srt'], 3, /notes\.txt: not a subtitle document[^\n]+\nok\.srt: 1 line /],
+    // An SRT without index lines, with a mark and CR line ends, is known as one.
+    [['bare.srt'], 0, /^bare\.srt: 1 line checked/],
+    // A kind that the contents contradict: that file alone is refused, nothing is written.
+    [['--type=srt', '--apply', 'movie.smi', 'ok.srt'], 3, /movie\.smi: its contents are an SMI document, not srt; nothing checked or written\nok\.srt: 1 line /],
   ];
   for (const [args, status, stdout] of cases) {
     const run = await check(args, { cwd: dir });
