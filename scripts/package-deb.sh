@@ -10,16 +10,18 @@
 # there is none yet, otherwise only brought up to date. Needs dpkg-dev and
 # librsvg2-bin (scripts/install-deps.sh).
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
-program="" out=build
+# Paths given are taken from the current folder, before the cd below.
+program="" out=""
 while (($#)); do
   case "$1" in
-    --program) program=$2; shift 2 ;;
-    --out) out=$2; shift 2 ;;
+    --program) program=$(realpath "$2"); shift 2 ;;
+    --out) out=$(realpath -m "$2"); shift 2 ;;
     *) echo "usage: scripts/package-deb.sh [--program FILE] [--out DIR]" >&2; exit 2 ;;
   esac
 done
+cd "$(dirname "$0")/.."
+out=${out:-build}
 if [[ -z "$program" ]]; then
   if [[ -x build/kavel ]]; then cmake --build build -j"$(nproc)" --target kavel; else bash scripts/build.sh; fi
   program=build/kavel
