@@ -46,7 +46,9 @@ test('the package holds the program, its menu entry, icons, manual page and lice
   for (const size of [16, 32, 48, 128, 256]) assert.ok(icons.includes(`${size}x${size}`), `icon ${size}: ${icons}`);
 
   // Stripped, yet the same program: it answers with the package's version.
-  assert.doesNotMatch(run('file', ['-b', join(unpacked, 'usr/bin/kavel')]).stdout, /not stripped/);
+  const sections = run('readelf', ['-S', '-W', join(unpacked, 'usr/bin/kavel')]).stdout;
+  assert.match(sections, /\.text/);
+  assert.doesNotMatch(sections, /\.symtab|\.debug_info/);
   const answer = run(join(unpacked, 'usr/bin/kavel'), ['--version']);
   assert.equal(answer.status, 0);
   assert.equal(answer.stdout, `Kavel ${version}\n`);
