@@ -2,19 +2,21 @@
 # Installs what Kavel needs on Debian 12. Runs apt as root, or through sudo
 # for the install step alone when started by a normal user.
 #   scripts/install-deps.sh          build and run the program
-#   scripts/install-deps.sh --test   also tests: clang-19 sanitizers, fuzzing, Chromium
+#   scripts/install-deps.sh --test   also tests: clang-19 sanitizers, fuzzing, Chromium,
+#                                    lintian and desktop-file-validate for the package
 #   scripts/install-deps.sh --windows  the Windows cross build and its tests:
 #                                      MinGW-w64, wine64, Xvfb
 set -euo pipefail
 source "$(dirname "$0")/offline.sh"
 
-# dpkg-dev: apt-get source, for the sources compiled in (scripts/fetch-sources.sh).
+# dpkg-dev: apt-get source, for the sources compiled in (scripts/fetch-sources.sh),
+# and dpkg-shlibdeps; librsvg2-bin: the package's icons (scripts/package-deb.sh).
 packages=(build-essential cmake pkg-config git
-  dpkg-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libexpat1-dev
+  dpkg-dev librsvg2-bin libcurl4-openssl-dev libssl-dev zlib1g-dev libexpat1-dev
   nlohmann-json3-dev libhunspell-dev hunspell-ko nodejs npm)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-19 libclang-rt-19-dev
-    llvm-19 chromium fonts-nanum openssl curl hunspell)
+    llvm-19 chromium fonts-nanum openssl curl hunspell lintian desktop-file-utils)
 fi
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libgtest-dev
