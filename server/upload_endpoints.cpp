@@ -172,7 +172,7 @@ void getCues(const Context& ctx, const httplib::Request& req, httplib::Response&
   if (!name || !name->ends_with(".tmp")) return;
   const std::string upload = name->substr(0, name->size() - 4);
   if (upload.empty() || isFormRecordName(upload)) return;
-  auto bytes = base::readFile(base::workPath(ctx.settings.workDir, upload));
+  auto bytes = base::readFile(base::workPath(ctx.settings.workDir, upload), base::Links::kRefuse);
   if (!bytes) return;
   std::string decoded;
   auto text = documents::utf8TextOf(*bytes, decoded);
