@@ -1,26 +1,20 @@
 #include "app/check_command.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <random>
 #include <set>
-#include <thread>
 
 #include "app/check_options.h"
 #include "app/check_report.h"
 #include "app/platform.h"
 #include "app/progress_bar.h"
 #include "base/file_io.h"
-#include "documents/decode.h"
+#include "documents/file_names.h"
 #include "documents/kind_detect.h"
+#include "documents/kinds.h"
 #include "kavel/config.h"
-#include "server/dispatch.h"
-#include "server/names.h"
 #include "speller/checker_choice.h"
 #include "speller/job.h"
 #include "speller/job_registry.h"
@@ -30,33 +24,6 @@
 
 namespace app {
 namespace {
-
-namespace fs = std::filesystem;
-
-// Paths in UTF-8 both ways, whatever the system's narrow code page.
-std::string utf8Path(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-fs::path pathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-// A new folder of our own under the system's temporary folder.
-std::optional<std::string> makePrivateFolder() {
-  std::error_code ec;
-  const fs::path parent = fs::temp_directory_path(ec);
-  if (ec) return std::nullopt;
-  std::random_device random;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char name[32];
-    std::snprintf(name, sizeof name, "kavel-check-%08x", static_cast<unsigned>(random()));
-    const fs::path folder = parent / name;
-    if (fs::create_directory(folder, ec) && !ec) {
-      fs::permissions(folder, fs::perms::owner_all, ec);
-      return utf8Path(folder);
-    }
-  }
-  return std::nullopt;
-}
 
 // The folder part of a path as the caller wrote it, with its separator;
 // empty for a bare name.
@@ -68,22 +35,21 @@ std::string folderPart(const std::string& path) {
 
 class CheckSession {
  public:
-  CheckSession(const CheckOptions& options, std::string workDir)
-      : options_(options), workDir_(std::move(workDir)), showProgress_(standardErrorIsTerminal()) {}
+  explicit CheckSession(const CheckOptions& options)
+      : options_(options), showProgress_(standardErrorIsTerminal()) {}
 
   FileReport check(const std::string& file);
 
  private:
   // The checker every file shares, chosen at the first file that needs one.
   base::Result<speller::Checker*> checker();
-  std::vector<speller::spellResult> runJob(const base::TextList& texts,
-                                          const std::string& name, speller::Checker& checker);
+  std::vector<speller::spellResult> runCheck(const base::TextList& texts, const std::string& name,
+                                            speller::Checker& checker);
   std::string writeCopy(const std::string& file, const std::string& name,
-                        const server::DocumentKind& kind, std::string_view upload,
+                        const documents::DocumentKind& kind, std::string_view upload,
                         const std::vector<speller::spellResult>& pairs, std::string& error);
 
   const CheckOptions& options_;
-  std::string workDir_;
   bool showProgress_;
   std::unique_ptr<speller::Checker> checker_;
   std::set<std::string> written_;  // the checked copies of this run so far
@@ -107,42 +73,29 @@ base::Result<speller::Checker*> CheckSession::checker() {
   return checker_.get();
 }
 
-std::vector<speller::spellResult> CheckSession::runJob(const base::TextList& texts,
-                                                       const std::string& name, speller::Checker& checker) {
-  std::atomic<bool> ended{false};
-  std::thread job([&] {
-    speller::runSpellCheck(texts, workDir_, name, speller::borrowChecker(checker));
-    ended = true;
-  });
+std::vector<speller::spellResult> CheckSession::runCheck(const base::TextList& texts, const std::string& name,
+                                                         speller::Checker& checker) {
   std::string shown;
-  while (!ended) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!showProgress_) continue;
-    auto progress = speller::jobProgress(name);
-    if (!progress) continue;
-    std::string line = progressLine(name, *progress);
-    if (line == shown) continue;
+  auto progress = [&](const speller::Progress& now) {
+    if (!showProgress_) return;
+    std::string line = progressLine(name, now);
+    if (line == shown) return;
     std::fputs(redrawn(line).c_str(), stderr);
     std::fflush(stderr);
     shown = std::move(line);
-  }
-  job.join();
-  if (showProgress_) std::fputs(redrawn("").c_str(), stderr);
-  const std::string result = base::workPath(workDir_, name + ".tmp");
-  auto bytes = base::readFile(result);
-  base::removeFile(result);
-  if (!bytes) return {};
-  auto pairs = speller::readResultPairs(*bytes);
-  return pairs ? std::move(*pairs) : std::vector<speller::spellResult>{};
+  };
+  auto pairs = speller::checkTexts(texts, checker, progress, name);
+  if (showProgress_ && !shown.empty()) std::fputs(redrawn("").c_str(), stderr);
+  return pairs;
 }
 
 std::string CheckSession::writeCopy(const std::string& file, const std::string& name,
-                                    const server::DocumentKind& kind, std::string_view upload,
+                                    const documents::DocumentKind& kind, std::string_view upload,
                                     const std::vector<speller::spellResult>& pairs, std::string& error) {
-  auto split = server::splitFilename(name);
+  auto split = documents::splitFilename(name);
   const std::string base = split ? split->base : name;
   const std::string folder = options_.outDir.empty() ? folderPart(file) : options_.outDir + "/";
-  const std::string output = folder + server::outputName(kind, base);
+  const std::string output = folder + documents::outputName(kind, base);
   if (written_.count(output) != 0) {
     error = "its checked copy " + output + " would replace one written for another file";
     return {};
@@ -180,7 +133,7 @@ FileReport CheckSession::check(const std::string& file) {
     report.error = "cannot read: " + bytes.error().message;
     return report;
   }
-  const std::string name = server::reduceName(file).value_or("");
+  const std::string name = documents::reduceName(file).value_or("");
   const std::string_view found = documents::detectKind(*bytes);
   report.type = options_.type.empty() ? std::string(found) : options_.type;
   // --type decides only where the contents give no verdict: a document of
@@ -190,36 +143,34 @@ FileReport CheckSession::check(const std::string& file) {
                    "; nothing checked or written";
     return report;
   }
-  const server::DocumentKind* kind = server::findDocumentKind(report.type);
+  const documents::DocumentKind* kind = documents::findDocumentKind(report.type);
   if (name.empty() || kind == nullptr) {
     report.error = "not a subtitle document that Kavel reads (SRT, SMI, Premiere or Final Cut XML; see --type)";
     return report;
   }
-  auto texts = server::keepCheckableTexts(*kind, *bytes);
+  // The keep form's one reading gives the texts and their labels.
+  auto texts = documents::keepCheckableTexts(*kind, *bytes);
   if (!texts && texts.error().code != base::ErrorCode::kNotFound) {
     report.error = "cannot read as " + report.type + ": " + texts.error().message;
     return report;
   }
   std::vector<speller::spellResult> pairs;
-  if (texts && !texts->empty()) {
+  if (texts && !texts->texts.empty()) {
     auto shared = checker();
     if (!shared) {
       report.error = "cannot check: " + shared.error().message;
       return report;
     }
     report.checker = std::string(speller::checkerName((*shared)->kind()));
-    pairs = runJob(*texts, name, **shared);
-    if (pairs.size() != texts->size()) {
+    pairs = runCheck(texts->texts, name, **shared);
+    if (pairs.size() != texts->texts.size()) {
       report.error = "the check ended without its result";
       return report;
     }
   }
-  const std::vector<std::string> checked = texts ? texts->toVector() : std::vector<std::string>();
+  const std::vector<std::string> checked = texts ? texts->texts.toVector() : std::vector<std::string>();
   report.lines = checked.size();
-  std::vector<documents::Cue> cues;
-  if (auto utf8 = documents::getUTF8buffer(*bytes)) {
-    if (auto read = kind->cues(*utf8)) cues = std::move(*read);
-  }
+  const std::vector<documents::Cue> cues = texts ? std::move(texts->cues) : std::vector<documents::Cue>();
   report.changes = linesToReview(checked, pairs, cues);
   report.unchecked = static_cast<size_t>(
       std::count_if(pairs.begin(), pairs.end(), [](const auto& pair) { return pair.unchecked; }));
@@ -243,17 +194,12 @@ int runCheckCommand(const std::vector<std::string>& args) {
     std::printf("kavel %s\n", kavel::config::kVersion);
     return 0;
   }
-  auto workDir = makePrivateFolder();
-  if (!workDir) {
-    std::fprintf(stderr, "kavel check: cannot make a temporary folder\n");
-    return 3;
-  }
   speller::initDice();
   speller::loadServiceSettings();
   speller::loadDictionarySettings();
   int status = 0;
   {
-    CheckSession session(*options, *workDir);
+    CheckSession session(*options);
     for (const auto& file : options->files) {
       const FileReport report = session.check(file);
       const std::string text = options->format == ReportFormat::kJson ? jsonReport(report) : textReport(report);
@@ -264,8 +210,6 @@ int runCheckCommand(const std::vector<std::string>& args) {
       status = std::max(status, fileStatus(report));
     }
   }
-  std::error_code ec;
-  fs::remove_all(pathOf(*workDir), ec);
   return status;
 }
 

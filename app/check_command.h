@@ -1,9 +1,9 @@
 // "kavel check FILE...": checks subtitle documents from the command line with
-// the page's readers, checkers, job and keep-form savers, without a server,
-// a port, the single-instance lock or a browser. Files are read from the
-// caller's working directory, which stays as it is; the job works in a
-// private temporary folder that goes at the end. Files are checked one after
-// another with one checker (one passport key, one dictionary load).
+// the page's keep-form readings, checkers and keep-form savers, without a
+// server, a port, the single-instance lock or a browser. Files are read from
+// the caller's working directory, which stays as it is; the texts are checked
+// on the calling thread and no work file is written. Files are checked one
+// after another with one checker (one passport key, one dictionary load).
 //
 // Standard output carries the report (check_report.h); standard error the
 // diagnostics, and a progress line while standard error is a terminal.

@@ -27,8 +27,10 @@ bool readInt(std::string_view text, int64_t& value) {
   return ec == std::errc() && ptr == end;
 }
 
+}  // namespace
+
 // The value of the Start attribute of a sync tag, any case, quoted or not.
-std::string syncStart(std::string_view tag) {
+std::string smiSyncStart(std::string_view tag) {
   for (size_t i = 0; i + 5 < tag.size(); ++i) {
     std::string_view name = tag.substr(i, 5);
     bool match = true;
@@ -47,6 +49,10 @@ std::string syncStart(std::string_view tag) {
   }
   return {};
 }
+
+std::string_view trimmedCue(std::string_view field) { return trim(field); }
+
+namespace {
 
 // "1001/30000s", "2s", "0s" as a fraction of a second; false when it is not one.
 bool readRationalSeconds(std::string_view text, int64_t& num, int64_t& den) {
@@ -91,7 +97,7 @@ base::Result<std::vector<Cue>> smiCues(std::string_view utf8Text) {
   std::vector<Cue> cues;
   for (const auto& sub : doc->subs) {
     if (!sub.eligible()) continue;
-    cues.push_back({std::to_string(cues.size() + 1), syncStart(sub.Sync)});
+    cues.push_back({std::to_string(cues.size() + 1), smiSyncStart(sub.Sync)});
   }
   return cues;
 }

@@ -32,6 +32,11 @@ struct Cue {
 [[nodiscard]] base::Result<std::vector<Cue>> premiereCues(std::string_view utf8Text);
 [[nodiscard]] base::Result<std::vector<Cue>> finalcutCues(std::string_view utf8Text);
 
+// A cue's parts as the table form reads them: an SMI sync tag's Start
+// ("62500ms"), and a field without the blanks around it.
+std::string smiSyncStart(std::string_view syncTag);
+std::string_view trimmedCue(std::string_view field);
+
 // Frames as HH:MM:SS:FF at the given whole frame rate.
 std::string frameTimecode(int64_t frames, int64_t fps);
 

@@ -44,7 +44,8 @@ std::string eucKr(std::string_view utf8) { return *encodeText(utf8, UploadEncodi
 
 std::string premiere(std::string_view value) {
   return "<?xml version=\"1.0\"?>\n<xmeml><sequence><media><video><track>\n"
-         "  <generatoritem><effect><name>Text</name>\n"
+         "  <generatoritem><effect><name>Text</name><effectcategory>Text</effectcategory>"
+         "<effecttype>generator</effecttype>\n"
          "    <parameter><parameterid>str</parameterid><name>Text</name>" +
          std::string(value) +
          "</parameter>\n"
@@ -125,20 +126,21 @@ TEST(KeepFormTest, FinalcutTitlesAreTakenWhereverTheyStand) {
   KAVEL_CORPUS_OR_SKIP("fcpxml");
   const std::filesystem::path corpus = corpusDir() / "fcpxml";
   // Titles on asset clips, generators, sync clips, in the spine and connected
-  // (runs), and the bare texts of a project-rooted export.
+  // (runs), the bare texts of a project-rooted export, and captions of every
+  // role and language.
   struct Case {
     const char* file;
     size_t texts;
   } cases[] = {
       {"dawfilekit_Complex.fcpxml", 2},
       {"dawfilekit_RolesList.fcpxml", 16},
-      {"dawfilekit_SyncClipRoles2.fcpxml", 1},
+      {"dawfilekit_SyncClipRoles2.fcpxml", 3},  // a title, two captions
       {"dawfilekit_TitlesRoles.fcpxml", 2},
       {"dawfilekit_TransitionMarkers2.fcpxml", 2},
-      {"openfcpxmlkit_CaptionSample.fcpxml", 0},
+      {"openfcpxmlkit_CaptionSample.fcpxml", 45},
       {"xmemlrepo_brenner_dagdrommer_v1.2_oldstyle.fcpxml", 27},  // and one empty title
       {"openfcpxmlkit_TimelineSample.fcpxml", 2},
-      {"dawfilekit_Occlusion3.fcpxml", 4},
+      {"dawfilekit_Occlusion3.fcpxml", 8},  // four titles, four captions
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -39,12 +39,13 @@ struct SmiBlocks {
   size_t bodyBegin = 0;
   std::vector<smiBlockSpan> spans;
   std::vector<MappedText> texts;  // of the eligible blocks
+  std::vector<Cue> cues;          // of the same
 };
 
 base::Result<SmiBlocks> readBlocks(std::string_view upload) {
   auto decoded = decodeForKeep(upload);
   if (!decoded) return std::unexpected(decoded.error());
-  SmiBlocks doc{std::move(*decoded), 0, {}, {}};
+  SmiBlocks doc{std::move(*decoded), 0, {}, {}, {}};
   std::string_view text = doc.decoded.text;
   auto body = findSMIBody(text);
   if (!body) return std::unexpected(body.error());
@@ -58,20 +59,27 @@ base::Result<SmiBlocks> readBlocks(std::string_view upload) {
     bool last = &s == &doc.spans.back();
     std::string_view judged =
         last ? text.substr(body->begin + s.pEnd, s.textEnd - s.pEnd) : std::string_view(mapped.shown);
-    if (findNoCase(judged, "&nbsp") == npos) doc.texts.push_back(std::move(mapped));
+    if (findNoCase(judged, "&nbsp") != npos) continue;
+    doc.texts.push_back(std::move(mapped));
+    doc.cues.push_back({std::to_string(doc.cues.size() + 1),
+                        smiSyncStart(text.substr(body->begin + s.sync, s.syncEnd - s.sync))});
   }
   return doc;
 }
 
 }  // namespace
 
-base::Result<std::vector<std::string>> keepSmiTexts(std::string_view upload) {
+base::Result<KeepReading> readKeepSmi(std::string_view upload) {
   auto doc = readBlocks(upload);
   if (!doc) return std::unexpected(doc.error());
-  std::vector<std::string> texts;
-  texts.reserve(doc->texts.size());
-  for (auto& t : doc->texts) texts.push_back(std::move(t.shown));
-  return texts;
+  KeepReading reading;
+  for (const auto& t : doc->texts) reading.texts.push_back(t.shown);
+  reading.cues = std::move(doc->cues);
+  return reading;
+}
+
+base::Result<std::vector<std::string>> keepSmiTexts(std::string_view upload) {
+  return keepTextsOf(readKeepSmi(upload));
 }
 
 base::Result<KeptCopy> keepSmi(std::string_view upload, const KeepValues& values) {

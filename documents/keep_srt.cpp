@@ -53,6 +53,24 @@ std::string safeSrtValue(std::string_view value, bool indexed, bool followedByTi
   return out;
 }
 
+// An upload and its entries as the keep form reads them; the lines point
+// into decoded.text, so the whole stays where it was read.
+struct SrtEntries {
+  DecodedUpload decoded;
+  ScannedLines scanned;
+  std::vector<srtEntryLines> entries;
+};
+
+[[nodiscard]] base::Result<void> readEntries(std::string_view upload, SrtEntries& doc) {
+  auto decoded = decodeForKeep(upload);
+  if (!decoded) return std::unexpected(decoded.error());
+  doc.decoded = std::move(*decoded);
+  auto entries = scanSRTEntries(doc.decoded.text, doc.scanned);
+  if (!entries) return std::unexpected(entries.error());
+  doc.entries = std::move(*entries);
+  return {};
+}
+
 }  // namespace
 
 base::Result<DecodedUpload> decodeForKeep(std::string_view upload) {
@@ -68,27 +86,39 @@ std::string_view documentLineEnd(std::string_view text) {
   return "\r\n";
 }
 
-base::Result<base::TextList> keepSrtTextList(std::string_view upload) {
-  std::string decoded;
-  auto text = utf8TextOf(upload, decoded);
-  if (!text) return std::unexpected(text.error());
-  return srtTextList(*text);
+base::Result<std::vector<std::string>> keepTextsOf(base::Result<KeepReading> reading) {
+  if (!reading) return std::unexpected(reading.error());
+  return reading->texts.toVector();
+}
+
+base::Result<KeepReading> readKeepSrt(std::string_view upload) {
+  SrtEntries doc;
+  if (auto read = readEntries(upload, doc); !read) return std::unexpected(read.error());
+  const ScannedLines& scanned = doc.scanned;
+  KeepReading reading;
+  reading.cues.reserve(doc.entries.size());
+  for (const srtEntryLines& e : doc.entries) {
+    reading.texts.push_back(mapSrtText(doc.decoded.text, scanned.lines, e).shown);
+    std::string_view time = scanned.lines[e.tline];
+    time = time.substr(0, time.find("-->"));
+    // An entry without an index line is numbered by its place.
+    std::string number = e.indexed ? std::string(trimmedCue(scanned.lines[e.tline - 1]))
+                                   : std::to_string(reading.cues.size() + 1);
+    reading.cues.push_back({std::move(number), std::string(trimmedCue(time))});
+  }
+  return reading;
 }
 
 base::Result<std::vector<std::string>> keepSrtTexts(std::string_view upload) {
-  auto texts = keepSrtTextList(upload);
-  if (!texts) return std::unexpected(texts.error());
-  return texts->toVector();
+  return keepTextsOf(readKeepSrt(upload));
 }
 
 base::Result<KeptCopy> keepSrt(std::string_view upload, const KeepValues& values) {
-  auto decoded = decodeForKeep(upload);
-  if (!decoded) return std::unexpected(decoded.error());
-  std::string_view text = decoded->text;
-  ScannedLines scanned;
-  auto entries = scanSRTEntries(text, scanned);
-  if (!entries) return std::unexpected(entries.error());
-  const auto& lines = scanned.lines;
+  SrtEntries doc;
+  if (auto read = readEntries(upload, doc); !read) return std::unexpected(read.error());
+  std::string_view text = doc.decoded.text;
+  const auto* entries = &doc.entries;
+  const auto& lines = doc.scanned.lines;
   const std::string_view eol = documentLineEnd(text);
   const TextWriter write = markWriter(std::string(eol));
   std::vector<RawEdit> edits;
@@ -122,7 +152,7 @@ base::Result<KeptCopy> keepSrt(std::string_view upload, const KeepValues& values
     }
     spliceText(mapped, value, write, edits);
   }
-  return writeKeptCopy(upload, *decoded, edits);
+  return writeKeptCopy(upload, doc.decoded, edits);
 }
 
 }  // namespace documents

@@ -3,6 +3,10 @@
 // the character data of the eligible texts is ever replaced.
 #include <expat.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -18,6 +22,10 @@ struct XmlText {
   MappedText mapped;
   size_t selfClosingAt = std::string_view::npos;
   std::string name;
+  Cue cue;  // its number is given when the document is read
+  // An attribute that says the same as the text and changes with it.
+  size_t attrFrom = std::string_view::npos, attrTo = 0;
+  char attrQuote = '"';
 };
 
 // What a kind does at element starts, ends and character data; depth and
@@ -31,7 +39,8 @@ class XmlScan {
 
   std::vector<std::string> open;  // names of the open elements, outermost first
   std::vector<XmlText> texts;
-  size_t startTagEnd = 0;       // behind the start tag just read
+  size_t startTagBegin = 0;     // the start tag just read: its '<'
+  size_t startTagEnd = 0;       // behind it
   bool startTagClosed = false;  // the start tag just read was "<x/>"
 };
 
@@ -51,6 +60,7 @@ void onStart(void* d, const XML_Char* name, const XML_Char** attrs) {
   auto* r = static_cast<Run*>(d);
   auto at = static_cast<size_t>(XML_GetCurrentByteIndex(r->parser));
   auto count = static_cast<size_t>(XML_GetCurrentByteCount(r->parser));
+  r->scan->startTagBegin = at;
   r->scan->startTagEnd = at + count;
   r->scan->startTagClosed = count >= 2 && r->text.substr(at + count - 2, 2) == "/>";
   r->scan->open.emplace_back(name);
@@ -116,21 +126,56 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(a, s.find_last_not_of(" \t\r\n") + 1 - a);
 }
 
-// Premiere: video / track / generatoritem / effect / parameter / value, the
-// parameter's parameterid "str" and name "Text".
+// "1001/30000s", "2s" as seconds; nullopt when it is not one.
+std::optional<double> readSeconds(std::string_view text) {
+  text = trimmed(text);
+  if (!text.ends_with('s')) return std::nullopt;
+  text.remove_suffix(1);
+  int64_t num = 0, den = 1;
+  const size_t slash = text.find('/');
+  auto whole = [](std::string_view s, int64_t& v) {
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
+  };
+  if (slash == std::string_view::npos ? !whole(text, num)
+                                      : !whole(text.substr(0, slash), num) || !whole(text.substr(slash + 1), den) ||
+                                            den <= 0)
+    return std::nullopt;
+  return static_cast<double>(num) / static_cast<double>(den);
+}
+
+std::optional<int64_t> readWhole(std::string_view text) {
+  text = trimmed(text);
+  int64_t v = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || ptr != text.data() + text.size() || text.empty()) return std::nullopt;
+  return v;
+}
+
+std::string_view attribute(const XML_Char** attrs, std::string_view name) {
+  for (size_t i = 0; attrs[i] != nullptr; i += 2)
+    if (name == attrs[i]) return attrs[i + 1];
+  return {};
+}
+
+// Premiere: the parameters named "Text" of a text generator, that is an
+// effect of effecttype "generator" and effectcategory "Text" right inside a
+// generatoritem. Whether the effect is one is known at its end, so its
+// parameters wait there; the generatoritem's start and timebase give the
+// cues of its texts at its own end.
 class PremiereScan : public XmlScan {
  public:
   explicit PremiereScan(std::string_view source) : source_(source) {}
 
   void start(std::string_view name, const XML_Char**) override {
-    if (name == "parameter" && openAt(*this, 1) == "effect" && openAt(*this, 2) == "generatoritem" &&
-        openAt(*this, 3) == "track" && openAt(*this, 4) == "video") {
-      param_ = Param{};
-      paramDepth_ = open.size();
-      return;
-    }
-    if (!param_ || open.size() != paramDepth_ + 1) return;
-    if (name == "value") {
+    const size_t depth = open.size();
+    if (name == "generatoritem") {
+      item_ = Item{depth, texts.size(), {}, {}};
+    } else if (name == "effect" && item_ && depth == item_->depth + 1) {
+      effect_ = Effect{depth, {}, {}, {}};
+    } else if (name == "parameter" && effect_ && depth == effect_->depth + 1) {
+      param_ = Param{depth, {}, {}};
+    } else if (name == "value" && param_ && depth == param_->depth + 1) {
       param_->value = XmlText{};
       param_->value->mapped.emptyAt = startTagEnd;
       param_->value->name = "value";
@@ -139,38 +184,121 @@ class PremiereScan : public XmlScan {
   }
 
   void end(std::string_view name) override {
-    if (!param_ || open.size() != paramDepth_ || name != "parameter") return;
-    if (trimmed(param_->id) == "str" && trimmed(param_->name) == "Text" && param_->value)
-      texts.push_back(std::move(*param_->value));
-    param_.reset();
+    const size_t depth = open.size();
+    if (param_ && depth == param_->depth) {
+      if (trimmed(param_->name) == "Text" && param_->value) effect_->texts.push_back(std::move(*param_->value));
+      param_.reset();
+    } else if (effect_ && depth == effect_->depth) {
+      if (trimmed(effect_->type) == "generator" && trimmed(effect_->category) == "Text")
+        for (auto& t : effect_->texts) texts.push_back(std::move(t));
+      effect_.reset();
+    } else if (item_ && depth == item_->depth && name == "generatoritem") {
+      auto startFrame = readWhole(item_->start);
+      auto timebase = readWhole(item_->timebase);
+      const std::string start = startFrame && timebase ? frameTimecode(*startFrame, *timebase) : "";
+      for (size_t i = item_->firstText; i < texts.size(); ++i) texts[i].cue.start = start;
+      item_.reset();
+    }
   }
 
   void text(std::string_view data, size_t raw, size_t rawEnd) override {
-    if (!param_ || open.size() != paramDepth_ + 1) return;
+    const size_t depth = open.size();
     std::string_view in = open.back();
-    if (in == "parameterid") param_->id += data;
-    if (in == "name") param_->name += data;
-    if (in == "value" && param_->value) addText(param_->value->mapped, source_, data, raw, rawEnd);
+    if (param_ && depth == param_->depth + 1) {
+      if (in == "name") param_->name += data;
+      if (in == "value" && param_->value) addText(param_->value->mapped, source_, data, raw, rawEnd);
+    } else if (effect_ && depth == effect_->depth + 1) {
+      if (in == "effecttype") effect_->type += data;
+      if (in == "effectcategory") effect_->category += data;
+    } else if (item_ && depth == item_->depth + 1 && in == "start") {
+      item_->start += data;
+    } else if (item_ && depth == item_->depth + 2 && in == "timebase" && openAt(*this, 1) == "rate") {
+      item_->timebase += data;
+    }
   }
 
  private:
+  struct Item {
+    size_t depth, firstText;
+    std::string start, timebase;
+  };
+  struct Effect {
+    size_t depth;
+    std::string type, category;
+    std::vector<XmlText> texts;
+  };
   struct Param {
-    std::string id, name;
+    size_t depth;
+    std::string name;
     std::optional<XmlText> value;
   };
   std::string_view source_;
+  std::optional<Item> item_;
+  std::optional<Effect> effect_;
   std::optional<Param> param_;
-  size_t paramDepth_ = 0;
 };
 
-// Final Cut: the text element of any title; its text-style runs together, or
-// its own character data when it has no run.
+// Where the value of the attribute `name` lies in the start tag [from, to):
+// its bytes between the quotes, and the quote. nullopt when it has none.
+struct AttrSpan {
+  size_t from, to;
+  char quote;
+};
+std::optional<AttrSpan> findAttribute(std::string_view source, size_t from, size_t to, std::string_view name) {
+  std::string_view tag = source.substr(from, to - from);
+  size_t i = tag.find_first_of(" \t\r\n");
+  while (i != std::string_view::npos && i < tag.size()) {
+    i = tag.find_first_not_of(" \t\r\n", i);
+    if (i == std::string_view::npos || tag[i] == '/' || tag[i] == '>') return std::nullopt;
+    const size_t nameEnd = tag.find_first_of(" \t\r\n=", i);
+    if (nameEnd == std::string_view::npos) return std::nullopt;
+    std::string_view found = tag.substr(i, nameEnd - i);
+    const size_t eq = tag.find('=', nameEnd);
+    const size_t q = eq == std::string_view::npos ? eq : tag.find_first_of("\"'", eq);
+    if (q == std::string_view::npos) return std::nullopt;
+    const size_t close = tag.find(tag[q], q + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    if (found == name) return AttrSpan{from + q + 1, from + close, tag[q]};
+    i = close + 1;
+  }
+  return std::nullopt;
+}
+
+// One open element of a Final Cut document, as far as times go.
+struct Timed {
+  std::optional<double> offset, start;
+  std::string format;  // a sequence's format reference
+};
+
+// Final Cut: the text element of any title or caption; its text-style runs
+// together, or its own character data when it has no run.
+//
+// A label's start is the text's place in the project's timeline when the
+// offsets of its parents lead there: each parent maps a time t of its own
+// into its parent's as offset + (t - start), a parent without start counting
+// from 0, while storylines and auditions pass times through. A text in
+// media of the resources (a compound clip's, a multicam angle's) has no one
+// place in the project, and its label shows its own offset instead.
 class FinalcutScan : public XmlScan {
  public:
   explicit FinalcutScan(std::string_view source) : source_(source) {}
 
-  void start(std::string_view name, const XML_Char**) override {
-    if (name == "text" && openAt(*this, 1) == "title") {
+  void start(std::string_view name, const XML_Char** attrs) override {
+    Timed timed;
+    if (auto o = attribute(attrs, "offset"); !o.empty()) timed.offset = readSeconds(o);
+    if (auto s = attribute(attrs, "start"); !s.empty()) timed.start = readSeconds(s);
+    if ((name == "spine" || name == "audition") && !timed.start) timed.start = timed.offset;
+    if (name == "sequence") timed.format = attribute(attrs, "format");
+    timed_.push_back(std::move(timed));
+    if (name == "format") {
+      if (auto d = readSeconds(attribute(attrs, "frameDuration")); d && *d > 0)
+        fps_.emplace(attribute(attrs, "id"), std::llround(1.0 / *d));
+    }
+    if (name == "caption") {
+      captionName_ = findAttribute(source_, startTagBegin, startTagEnd, "name");
+      if (captionName_) captionNameValue_ = attribute(attrs, "name");
+    }
+    if (name == "text" && (openAt(*this, 1) == "title" || openAt(*this, 1) == "caption")) {
       runs_ = bare_ = MappedText{};
       runs_->emptyAt = bare_->emptyAt = startTagEnd;
       hasRun_ = false;
@@ -182,12 +310,23 @@ class FinalcutScan : public XmlScan {
   }
 
   void end(std::string_view name) override {
-    if (!runs_ || open.size() != textDepth_ || name != "text") return;
-    XmlText t;
-    t.mapped = hasRun_ ? std::move(*runs_) : std::move(*bare_);
-    if (!t.mapped.shown.empty()) texts.push_back(std::move(t));
-    runs_.reset();
-    bare_.reset();
+    if (runs_ && open.size() == textDepth_ && name == "text") {
+      XmlText t;
+      t.mapped = hasRun_ ? std::move(*runs_) : std::move(*bare_);
+      if (!t.mapped.shown.empty()) {
+        t.cue.start = startLabel();
+        if (openAt(*this, 1) == "caption" && captionName_ && sameText(captionNameValue_, t.mapped.shown)) {
+          t.attrFrom = captionName_->from;
+          t.attrTo = captionName_->to;
+          t.attrQuote = captionName_->quote;
+        }
+        texts.push_back(std::move(t));
+      }
+      runs_.reset();
+      bare_.reset();
+    }
+    if (name == "caption") captionName_.reset();
+    timed_.pop_back();
   }
 
   void text(std::string_view data, size_t raw, size_t rawEnd) override {
@@ -198,10 +337,48 @@ class FinalcutScan : public XmlScan {
   }
 
  private:
+  // A name equals its text when it reads the same, a line break as one.
+  static bool sameText(std::string_view name, std::string_view shown) {
+    std::string plain(shown);
+    for (size_t at = plain.find(kLineBreakMark); at != std::string::npos; at = plain.find(kLineBreakMark, at))
+      plain.replace(at, kLineBreakMark.size(), "\n");
+    return name == shown || name == plain;
+  }
+
+  // The label of the text element open innermost (its title or caption one
+  // level up).
+  std::string startLabel() const {
+    const size_t owner = open.size() - 2;
+    if (!timed_[owner].offset) return {};
+    double t = *timed_[owner].offset;
+    const double own = t;
+    bool placed = false;
+    int64_t fps = 0;
+    for (size_t i = owner; i-- > 0;) {
+      const std::string_view name = open[i];
+      if (name == "sequence") {
+        if (auto f = fps_.find(timed_[i].format); f != fps_.end()) fps = f->second;
+        placed = i > 0 && open[i - 1] == "project";
+        break;
+      }
+      if (name == "media" || name == "mc-angle" || name == "resources") break;
+      if (timed_[i].offset) t = *timed_[i].offset + (t - timed_[i].start.value_or(0));
+    }
+    if (fps == 0 && !fps_.empty()) fps = fps_.begin()->second;
+    if (fps <= 0) return {};
+    const double seconds = placed ? t : own;
+    if (seconds < 0) return {};
+    return frameTimecode(static_cast<int64_t>(std::floor(seconds * static_cast<double>(fps) + 1e-6)), fps);
+  }
+
   std::string_view source_;
   std::optional<MappedText> runs_, bare_;
   bool hasRun_ = false;
   size_t textDepth_ = 0;
+  std::vector<Timed> timed_;               // beside open
+  std::map<std::string, int64_t, std::less<>> fps_;  // frames a second by format id
+  std::optional<AttrSpan> captionName_;
+  std::string captionNameValue_;
 };
 
 struct XmlDoc {
@@ -221,16 +398,46 @@ base::Result<XmlDoc> readXml(std::string_view upload, bool premiere) {
   }
   if (auto r = scanXml(doc.decoded.text, *scan); !r) return std::unexpected(r.error());
   doc.texts = std::move(scan->texts);
+  for (size_t i = 0; i < doc.texts.size(); ++i) doc.texts[i].cue.no = std::to_string(i + 1);
   return doc;
 }
 
-base::Result<std::vector<std::string>> xmlTexts(std::string_view upload, bool premiere) {
+base::Result<KeepReading> readKeepXml(std::string_view upload, bool premiere) {
   auto doc = readXml(upload, premiere);
   if (!doc) return std::unexpected(doc.error());
-  std::vector<std::string> texts;
-  texts.reserve(doc->texts.size());
-  for (auto& t : doc->texts) texts.push_back(std::move(t.mapped.shown));
-  return texts;
+  KeepReading reading;
+  reading.cues.reserve(doc->texts.size());
+  for (auto& t : doc->texts) {
+    reading.texts.push_back(t.mapped.shown);
+    reading.cues.push_back(std::move(t.cue));
+  }
+  return reading;
+}
+
+// value as an attribute's value between quote characters, a line break as
+// "&#10;".
+std::string attributeValue(std::string_view value, char quote) {
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value.substr(i).starts_with(kLineBreakMark)) {
+      out += "&#10;";
+      i += kLineBreakMark.size() - 1;
+      continue;
+    }
+    const char c = value[i];
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (c == quote) {
+      out += quote == '"' ? "&quot;" : "&apos;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 base::Result<KeptCopy> keepXml(std::string_view upload, const KeepValues& values, bool premiere) {
@@ -242,6 +449,8 @@ base::Result<KeptCopy> keepXml(std::string_view upload, const KeepValues& values
   for (size_t i = 0; i < doc->texts.size() && i < values.size(); ++i) {
     const XmlText& t = doc->texts[i];
     if (t.mapped.shown == values[i]) continue;
+    if (t.attrFrom != std::string_view::npos)
+      edits.push_back({t.attrFrom, t.attrTo, attributeValue(values[i], t.attrQuote)});
     if (t.selfClosingAt != std::string_view::npos) {
       std::string inserted = ">";
       write(inserted, values[i]);
@@ -256,14 +465,16 @@ base::Result<KeptCopy> keepXml(std::string_view upload, const KeepValues& values
 
 }  // namespace
 
+base::Result<KeepReading> readKeepPremiere(std::string_view upload) { return readKeepXml(upload, true); }
 base::Result<std::vector<std::string>> keepPremiereTexts(std::string_view upload) {
-  return xmlTexts(upload, true);
+  return keepTextsOf(readKeepPremiere(upload));
 }
 base::Result<KeptCopy> keepPremiere(std::string_view upload, const KeepValues& values) {
   return keepXml(upload, values, true);
 }
+base::Result<KeepReading> readKeepFinalcut(std::string_view upload) { return readKeepXml(upload, false); }
 base::Result<std::vector<std::string>> keepFinalcutTexts(std::string_view upload) {
-  return xmlTexts(upload, false);
+  return keepTextsOf(readKeepFinalcut(upload));
 }
 base::Result<KeptCopy> keepFinalcut(std::string_view upload, const KeepValues& values) {
   return keepXml(upload, values, false);

@@ -1,74 +1,9 @@
 #include "server/dispatch.h"
 
-#include <array>
-
-#include "documents/cues.h"
-#include "documents/finalcut.h"
-#include "documents/keep_form.h"
-#include "documents/premiere.h"
-#include "documents/savers.h"
-#include "documents/smi.h"
-#include "documents/srt.h"
 #include "server/diagnostics.h"
 #include "speller/job.h"
 
 namespace server {
-namespace {
-
-// A keep form reader that gives its texts apart, as one list.
-template <auto read>
-base::Result<base::TextList> listed(std::string_view text) {
-  auto texts = read(text);
-  if (!texts) return std::unexpected(texts.error());
-  return base::TextList(*texts);
-}
-
-constexpr std::array kKinds = {
-    DocumentKind{"app", documents::premiereTextList, documents::savePremiereData,
-                 "%s_checked.xml", listed<documents::keepPremiereTexts>, documents::keepPremiere,
-                 documents::premiereCues},
-    DocumentKind{"fcp", documents::finalcutTextList, documents::saveFinalcutData,
-                 "%s_checked.fcpxml", listed<documents::keepFinalcutTexts>, documents::keepFinalcut,
-                 documents::finalcutCues},
-    DocumentKind{"smi", documents::smiTextList, documents::saveSmiSUBData, "%s_checked.smi",
-                 listed<documents::keepSmiTexts>, documents::keepSmi, documents::smiCues},
-    DocumentKind{"srt", documents::srtTextList, documents::saveSrtSUBData, "%s_checked.srt",
-                 documents::keepSrtTextList, documents::keepSrt, documents::srtCues},
-};
-
-}  // namespace
-
-const DocumentKind* findDocumentKind(std::string_view workType) {
-  for (const auto& kind : kKinds) {
-    if (kind.workType == workType) return &kind;
-  }
-  return nullptr;
-}
-
-std::string outputName(const DocumentKind& kind, std::string_view base) {
-  std::string name(kind.outputFormat);
-  name.replace(name.find("%s"), 2, base);
-  return name;
-}
-
-namespace {
-
-base::Result<base::TextList> nonEmpty(base::Result<base::TextList> texts) {
-  if (!texts) return std::unexpected(texts.error());
-  if (texts->empty()) return base::fail(base::ErrorCode::kNotFound, "no eligible texts");
-  return texts;
-}
-
-}  // namespace
-
-base::Result<base::TextList> checkableTexts(const DocumentKind& kind, std::string_view utf8Text) {
-  return nonEmpty(kind.eligibleTexts(utf8Text));
-}
-
-base::Result<base::TextList> keepCheckableTexts(const DocumentKind& kind, std::string_view upload) {
-  return nonEmpty(kind.keepTexts(upload));
-}
-
 int startCheck(base::TextList texts, const std::string& workDir,
                const std::string& uploadName, std::unique_ptr<speller::Checker> checker) {
   const int count = static_cast<int>(texts.size());

@@ -10,6 +10,7 @@
 #include "server/dispatch.h"
 #include "server/file_reply.h"
 #include "server/guard.h"
+#include "server/form_record.h"
 #include "server/names.h"
 #include "speller/job.h"
 #include "speller/job_registry.h"
@@ -132,7 +133,8 @@ void getResFile(const Context& ctx, const httplib::Request& req, httplib::Respon
     return;
   }
   auto name = reduceName(pieces[2]);
-  if (!name) return textReply(res, 404, "404 page not found\n");
+  // A form record is the server's own note, never a checked file.
+  if (!name || isFormRecordName(*name)) return textReply(res, 404, "404 page not found\n");
   serveFile(req, res, base::workPath(ctx.settings.workDir, *name), base::Links::kRefuse);
 }
 

@@ -15,6 +15,7 @@
 #include "server/dispatch.h"
 #include "server/endpoints.h"
 #include "server/file_reply.h"
+#include "server/form_record.h"
 #include "server/guard.h"
 #include "server/names.h"
 #include "server/reading_reason.h"
@@ -57,7 +58,7 @@ base::Result<ReceivedUpload> receiveUpload(const Context& ctx, std::string& uplo
   uploadName = file->filename;
   if (!file->complete) return base::fail(base::ErrorCode::kIo, "upload not received whole");
   auto name = reduceName(file->filename);
-  if (!name) return base::fail(base::ErrorCode::kInvalidInput, "bad file name");
+  if (!name || isFormRecordName(*name)) return base::fail(base::ErrorCode::kInvalidInput, "bad file name");
   uploadName = *name;
   const DocumentKind* kind = findDocumentKind(ctx.form.bodyValue("workType"));
   if (kind == nullptr) return base::fail(base::ErrorCode::kInvalidInput, "unknown work type");
@@ -65,13 +66,14 @@ base::Result<ReceivedUpload> receiveUpload(const Context& ctx, std::string& uplo
 }
 
 // Moves the spooled upload into the work folder in place of an earlier one of
-// its name, whose jobs and result file go.
+// its name, whose jobs, result file and form record go.
 base::Result<void> storeUpload(const Context& ctx, const std::string& name) {
   const std::string stored = base::workPath(ctx.settings.workDir, name);
   bool moved = false;
   speller::supersedeJobs(name, [&] {
     base::removeFile(stored);
     base::removeFile(stored + ".tmp");
+    base::removeFile(formRecordPath(ctx.settings.workDir, name));
     moved = base::moveFile(ctx.form.file->tempPath, stored).has_value();
   });
   if (!moved) return base::fail(base::ErrorCode::kIo, "cannot store the upload");
@@ -80,15 +82,16 @@ base::Result<void> storeUpload(const Context& ctx, const std::string& name) {
 
 std::string countReply(int count) { return base::writeJsonMap({{"TXTCNT", std::to_string(count)}}); }
 
-// Writes the checked copy in the form the field "keep" chooses. The edited
-// values come as the field "saveData" or as a JSON body, read where they lie.
-// Its value: whether the copy had to change its encoding (only the keep form
-// does).
-base::Result<bool> saveDocument(const Context& ctx, const DocumentKind& kind,
+// Writes the checked copy in the form the upload was read with (the field
+// "keep" for an upload without a form record). The edited values come as the
+// field "saveData" or as a JSON body, read where they lie. Its value: whether
+// the copy had to change its encoding (only the keep form does).
+base::Result<bool> saveDocument(const Context& ctx, const DocumentKind& kind, bool keep,
                                 const std::string& uploadName, const std::string& output) {
+  if (isFormRecordName(uploadName)) return base::fail(base::ErrorCode::kInvalidInput, "bad file name");
   auto values = documents::readSaveValues(ctx.form.jsonBody ? ctx.form.json : ctx.form.value("saveData"));
   if (!values) return std::unexpected(values.error());
-  if (ctx.form.value("keep") == "1") {
+  if (keep) {
     return documents::saveKeptCopy(ctx.settings.workDir, *values, uploadName, output, kind.keepCopy);
   }
   auto saved = kind.save(ctx.settings.workDir, *values, uploadName, output);
@@ -131,9 +134,15 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
   }
   // The keep form takes its texts from the bytes as uploaded, by its own
   // reading alone: today's reader may find none where the keep form finds many.
-  base::Result<base::TextList> texts = ctx.form.bodyValue("keep") == "1"
-                                           ? keepCheckableTexts(*upload->kind, bytes->bytes())
-                                           : checkableTexts(*upload->kind, *text);
+  const bool keep = ctx.form.bodyValue("keep") == "1";
+  base::Result<base::TextList> texts = base::TextList();
+  if (keep) {
+    auto reading = keepCheckableTexts(*upload->kind, bytes->bytes());
+    if (!reading) return unreadable(reading.error());
+    *texts = std::move(reading->texts);
+  } else {
+    texts = checkableTexts(*upload->kind, *text);
+  }
   if (!texts) return unreadable(texts.error());
   decoded = std::string();
   auto choice = chooseChecker(ctx.form.bodyValue("checker"), "/uploadXML", name);
@@ -143,26 +152,44 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
     return replyFailure(res, "/uploadXML", name, stored.error(), countReply(0));
   }
   spool.path.clear();
+  // Without its record the upload is read later as the page then asks.
+  const UploadForm form{std::string(upload->kind->workType), keep, std::string(speller::checkerName(ran)), ""};
+  if (auto recorded = writeUploadForm(ctx.settings.workDir, name, form); !recorded) {
+    printDiagnostic("/uploadXML", name, recorded.error());
+  }
   const int count = startCheck(std::move(*texts), ctx.settings.workDir, name, std::move(choice->checker));
   res.status = 200;
   res.set_content(base::writeJsonMap(checkReply(ran, std::to_string(count))), kTextType);
 }
 
 // [{"no":..,"start":..}, ...] for the stored upload of a result name, one per
-// result pair, read as its work type (else as the kind its content shows);
-// empty when the upload does not read.
+// result pair, read in the form its record names (else as the work type and
+// the field "keep" say, else as the kind its content shows); empty when the
+// upload does not read.
 void getCues(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
   if (!clientIsLocalHost(res, req, ctx.port)) return;
   res.status = 200;
   auto name = reduceName(ctx.form.value("resfile"));
   if (!name || !name->ends_with(".tmp")) return;
   const std::string upload = name->substr(0, name->size() - 4);
-  auto text = documents::getUTF8bufferFile(base::workPath(ctx.settings.workDir, upload));
+  if (upload.empty() || isFormRecordName(upload)) return;
+  auto bytes = base::readFile(base::workPath(ctx.settings.workDir, upload), base::Links::kRefuse);
+  if (!bytes) return;
+  std::string decoded;
+  auto text = documents::utf8TextOf(*bytes, decoded);
   if (!text) return;
-  const DocumentKind* kind = findDocumentKind(ctx.form.value("workType"));
+  const auto form = readUploadForm(ctx.settings.workDir, upload);
+  const DocumentKind* kind = findDocumentKind(form ? std::string_view(form->workType) : ctx.form.value("workType"));
   if (kind == nullptr) kind = findDocumentKind(documents::detectKind(*text));
   if (kind == nullptr) return;
-  auto cues = kind->cues(*text);
+  base::Result<std::vector<documents::Cue>> cues = std::vector<documents::Cue>();
+  if (form ? form->keep : ctx.form.value("keep") == "1") {
+    auto reading = kind->keepRead(*bytes);
+    if (!reading) return;
+    *cues = std::move(reading->cues);
+  } else {
+    cues = kind->cues(*text);
+  }
   if (!cues) return;
   nlohmann::json list = nlohmann::json::array();
   for (const auto& cue : *cues) list.push_back({{"no", cue.no}, {"start", cue.start}});
@@ -180,13 +207,15 @@ void saveData(const Context& ctx, const httplib::Request& req, httplib::Response
   const std::string& shownName = reduced.empty() ? fname : reduced;
   auto split = splitFilename(reduced);
   const std::string base = split ? split->base : reduced;
-  const DocumentKind* kind = findDocumentKind(ctx.form.value("workType"));
+  const auto form = reduced.empty() ? std::nullopt : readUploadForm(ctx.settings.workDir, reduced);
+  const DocumentKind* kind = findDocumentKind(form ? std::string_view(form->workType) : ctx.form.value("workType"));
+  const bool keep = form ? form->keep : ctx.form.value("keep") == "1";
   if (kind == nullptr) {
     return replyFailure(res, "/saveData", shownName,
                         base::Error{base::ErrorCode::kInvalidInput, "unknown work type"}, "null");
   }
   const std::string output = outputName(*kind, base);
-  auto saved = saveDocument(ctx, *kind, reduced, output);
+  auto saved = saveDocument(ctx, *kind, keep, reduced, output);
   if (saved) {
     res.status = 200;
     res.set_content(base::writeJsonMap(saveOkReply(output, *saved)), kTextType);

@@ -1,6 +1,7 @@
 #include "speller/job.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -81,19 +82,34 @@ struct Earlier {
   std::vector<size_t> positions;
 };
 
-void spellCheckProc(ChunkPlan plan, std::string workDir, std::string uploadName,
-                    std::unique_ptr<Checker> checker, std::unique_ptr<JobTicket> ticket,
-                    Earlier earlier) {
+// What checking a plan's chunks gave.
+struct Checked {
   std::vector<spellResult> pairs;
   bool anyChecked = false;
   bool superseded = false;
   bool cancelled = false;
+};
+
+// Every chunk of the plan through the checker, in order; afterChunk (when
+// given) runs after each chunk that was sent or given up.
+Checked checkPlan(ChunkPlan& plan, Checker& checker, JobTicket& ticket, const std::string& uploadName,
+                  const std::function<void()>& afterChunk) {
+  Checked result;
+  std::vector<spellResult>& pairs = result.pairs;
+  bool& anyChecked = result.anyChecked;
+  bool& superseded = result.superseded;
+  bool& cancelled = result.cancelled;
   int networkFailures = 0;  // chunks in a row
+  size_t reported = 0;      // pairs when afterChunk last ran
   for (size_t number = 0; number < plan.chunks(); ++number) {
+    if (afterChunk && pairs.size() != reported) {
+      reported = pairs.size();
+      afterChunk();
+    }
     if (plan.textsIn(number) == 0) continue;
     const Chunk chunk = plan.take(number);
     const size_t first = pairs.size();
-    if (!cancelled && ticket->cancelled()) cancelled = true;
+    if (!cancelled && ticket.cancelled()) cancelled = true;
     if (cancelled) {
       std::vector<spellResult> rest = fallbackPairs(chunk.texts);
       pairs.insert(pairs.end(), rest.begin(), rest.end());
@@ -105,12 +121,12 @@ void spellCheckProc(ChunkPlan plan, std::string workDir, std::string uploadName,
         pair.stopped = pair.unchecked;
         pairs.push_back(std::move(pair));
       }
-      ticket->chunkDone(true);
+      ticket.chunkDone(true);
       continue;
     }
-    auto attempt = checkInTurn(chunk, *checker, *ticket, cancelled);
+    auto attempt = checkInTurn(chunk, checker, ticket, cancelled);
     if (attempt && !cancelled && !*attempt && unanswered(attempt->error())) {
-      attempt = checkInTurn(chunk, *checker, *ticket, cancelled);
+      attempt = checkInTurn(chunk, checker, ticket, cancelled);
     }
     if (!attempt) {
       superseded = true;
@@ -123,7 +139,7 @@ void spellCheckProc(ChunkPlan plan, std::string workDir, std::string uploadName,
       continue;
     }
     base::Result<std::vector<spellResult>>& checked = *attempt;
-    ticket->chunkDone(!checked);
+    ticket.chunkDone(!checked);
     if (checked) {
       anyChecked = true;
       networkFailures = 0;
@@ -141,6 +157,18 @@ void spellCheckProc(ChunkPlan plan, std::string workDir, std::string uploadName,
                 textRange(pairs.size() - 1, 1) + " are not checked");
     }
   }
+  if (afterChunk && pairs.size() != reported) afterChunk();
+  return result;
+}
+
+void spellCheckProc(ChunkPlan plan, std::string workDir, std::string uploadName,
+                    std::unique_ptr<Checker> checker, std::unique_ptr<JobTicket> ticket,
+                    Earlier earlier) {
+  Checked checked = checkPlan(plan, *checker, *ticket, uploadName, {});
+  std::vector<spellResult>& pairs = checked.pairs;
+  bool anyChecked = checked.anyChecked;
+  const bool superseded = checked.superseded;
+  const bool cancelled = checked.cancelled;
   if (!superseded && !earlier.positions.empty()) {
     for (size_t i = 0; i < earlier.positions.size() && i < pairs.size(); ++i) {
       earlier.pairs[earlier.positions[i]] = std::move(pairs[i]);
@@ -179,6 +207,18 @@ void startThread(ChunkPlan plan, std::string workDir, std::string uploadName,
 }
 
 }  // namespace
+
+std::vector<spellResult> checkTexts(const base::TextList& texts, Checker& checker,
+                                    const std::function<void(const Progress&)>& progress,
+                                    const std::string& label) {
+  ChunkPlan plan(texts);
+  JobTicket ticket(label, chunksToSend(plan), paced(checker));
+  Checked checked = checkPlan(plan, checker, ticket, label, [&] {
+    if (progress) progress(ticket.progress());
+  });
+  (void)ticket.finish([] {});
+  return std::move(checked.pairs);
+}
 
 void startSpellCheck(base::TextList texts, std::string workDir, std::string uploadName,
                      std::unique_ptr<Checker> checker) {

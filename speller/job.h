@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@
 #include "base/text_list.h"
 #include "speller/checker.h"
 #include "speller/job_pace.h"
+#include "speller/job_registry.h"
+#include "speller/spell_reply.h"
 
 namespace speller {
 
@@ -56,6 +59,15 @@ void startSpellCheck(base::TextList texts, std::string workDir, std::string uplo
 // still runs, there is no result file or none of its texts is unchecked.
 size_t startRecheck(const std::string& workDir, const std::string& uploadName,
                     std::unique_ptr<Checker> checker);
+
+// The texts checked with checker on the calling thread, one pair per text in
+// order, as a job does (pace, retries, unchecked pairs) but without a result
+// file; label names the texts in the registry and the diagnostic lines.
+// progress (when set) is called after each chunk. A cancel of the label's
+// job (job_registry.h) leaves the rest unchecked.
+std::vector<spellResult> checkTexts(const base::TextList& texts, Checker& checker,
+                                    const std::function<void(const Progress&)>& progress,
+                                    const std::string& label = "kavel check");
 
 // The same job on the calling thread; returns when it has ended.
 void runSpellCheck(base::TextList texts, std::string workDir, std::string uploadName,

@@ -103,6 +103,26 @@ TEST_F(JobTest, EveryTextGetsOnePairInOrderEmptyTextsIncluded) {
   EXPECT_EQ(requests[0].param("passportKey"), kKey);
 }
 
+TEST_F(JobTest, CheckTextsGivesThePairsOnTheCallingThreadWithProgressAndNoFile) {
+  Standin standin;
+  auto checker = makePortalChecker(kKey);
+  std::vector<Progress> seen;
+  auto pairs = checkTexts({ownChunk("안되"), "좋아", ownChunk("끝")}, *checker,
+                          [&](const Progress& p) { seen.push_back(p); });
+  ASSERT_EQ(pairs.size(), 3u);
+  EXPECT_EQ(pairs[0].OriginHTML, ownChunk("안되"));
+  EXPECT_EQ(pairs[0].HTML, kRed + kPad);
+  EXPECT_EQ(pairs[1].HTML, "좋아");
+  EXPECT_FALSE(pairs[2].unchecked);
+  ASSERT_EQ(seen.size(), 3u);
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].done, static_cast<int64_t>(i + 1));
+    EXPECT_EQ(seen[i].total, 3);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_.work()), {}), 0) << "no work file";
+  EXPECT_FALSE(jobProgress("kavel check")) << "the texts' entry left the registry";
+}
+
 TEST_F(JobTest, AFailedChunkGivesUncheckedFallbackPairsAndOneDiagnosticWithItsReason) {
   struct Case {
     std::vector<std::string> args;

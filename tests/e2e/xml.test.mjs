@@ -23,7 +23,7 @@ const checkedGenerator = (id, text) =>
   `<generatoritem id="${id}"><name>Outline Text</name><duration></duration>${R0}` +
   '<start></start><end></end><in></in><out></out><enabled></enabled><anamorphic></anamorphic>' +
   '<alphatype></alphatype><masterclipid></masterclipid><effect><name>Text</name>' +
-  '<effectid>Text</effectid><effectcategory></effectcategory><effecttype></effecttype>' +
+  '<effectid>Text</effectid><effectcategory>Text</effectcategory><effecttype>generator</effecttype>' +
   '<mediatype></mediatype><parameter><parameterid>str</parameterid><name>Text</name>' +
   `<value>${text}<horiz></horiz><vert></vert><alpha></alpha><red></red><green></green><blue></blue>` +
   '</value><valuemin></valuemin><valuemax></valuemax><valuelist></valuelist></parameter></effect>' +

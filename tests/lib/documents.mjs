@@ -34,6 +34,8 @@ export const generator = (id, valueLine, start) => `
           <effect>
             <name>Text</name>
             <effectid>Text</effectid>
+            <effectcategory>Text</effectcategory>
+            <effecttype>generator</effecttype>
             <parameter authoringApp="PremierePro">
               <parameterid>str</parameterid>
               <name>Text</name>

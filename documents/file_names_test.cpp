@@ -1,11 +1,11 @@
-#include "server/names.h"
+#include "documents/file_names.h"
 
 #include <gtest/gtest.h>
 
-namespace server {
+namespace documents {
 namespace {
 
-TEST(NamesTest, ReducesToTheLastPathElement) {
+TEST(FileNamesTest, ReducesToTheLastPathElement) {
   const std::pair<std::string, std::optional<std::string>> cases[] = {
       {"movie.srt", "movie.srt"},
       {"a/b/c.tmp", "c.tmp"},
@@ -28,7 +28,7 @@ TEST(NamesTest, ReducesToTheLastPathElement) {
   }
 }
 
-TEST(NamesTest, SplitsAtTheLastDot) {
+TEST(FileNamesTest, SplitsAtTheLastDot) {
   auto split = splitFilename("movie.final.srt");
   ASSERT_TRUE(split);
   EXPECT_EQ(split->base, "movie.final");
@@ -42,4 +42,4 @@ TEST(NamesTest, SplitsAtTheLastDot) {
 }
 
 }  // namespace
-}  // namespace server
+}  // namespace documents

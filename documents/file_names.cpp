@@ -1,6 +1,6 @@
-#include "server/names.h"
+#include "documents/file_names.h"
 
-namespace server {
+namespace documents {
 
 std::optional<std::string> reduceName(std::string_view name) {
   while (!name.empty() && (name.back() == '/' || name.back() == '\\')) name.remove_suffix(1);
@@ -22,4 +22,4 @@ base::Result<SplitName> splitFilename(std::string_view name) {
   return SplitName{std::string(name.substr(0, dot)), std::string(name.substr(dot + 1))};
 }
 
-}  // namespace server
+}  // namespace documents
