@@ -163,8 +163,12 @@ void getCues(const Context& ctx, const httplib::Request& req, httplib::Response&
   auto name = reduceName(ctx.form.value("resfile"));
   if (!name || !name->ends_with(".tmp")) return;
   const std::string upload = name->substr(0, name->size() - 4);
-  auto text = documents::getUTF8bufferFile(base::workPath(ctx.settings.workDir, upload));
-  if (!text) return;
+  // As /getResult: a regular file of the work folder, never through a link.
+  auto bytes = base::readFile(base::workPath(ctx.settings.workDir, upload), base::Links::kRefuse);
+  if (!bytes) return;
+  auto decoded = documents::decodeUpload(std::move(*bytes));
+  if (!decoded) return;
+  const std::string* text = &decoded->text;
   const DocumentKind* kind = findDocumentKind(ctx.form.value("workType"));
   if (kind == nullptr) kind = findDocumentKind(documents::detectKind(*text));
   if (kind == nullptr) return;
