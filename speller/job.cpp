@@ -8,6 +8,7 @@
 
 #include "base/file_io.h"
 #include "base/memory.h"
+#include "base/utf8.h"
 #include "speller/chunking.h"
 #include "speller/job_registry.h"
 #include "speller/spell_reply.h"
@@ -15,8 +16,9 @@
 namespace speller {
 namespace {
 
+// The upload's name in a line may carry any bytes a request sent.
 void printLine(const std::string& line) {
-  std::string out = line + "\n";
+  std::string out = base::printableText(line) + "\n";
   std::fwrite(out.data(), 1, out.size(), stderr);
   std::fflush(stderr);
 }
