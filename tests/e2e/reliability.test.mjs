@@ -164,3 +164,32 @@ test('kill -9 in the middle of a check leaves the stored upload whole and nothin
     await standin.stop();
   }
 });
+
+// Kept-alive connections after a request each, and connections that never
+// send one: the page's next request is still answered while they are all
+// open. (The limit is far past any wait but that for the idle ones' time-out.)
+test('64 idle connections, kept alive or silent, do not hold off a new request', async () => {
+  const kavel = await startKavel();
+  const sockets = [];
+  try {
+    const opened = (socket) => new Promise((resolve, reject) => socket.once('connect', resolve).once('error', reject));
+    for (let i = 0; i < 64; i++) {
+      const kept = connect(kavel.port, '127.0.0.1');
+      sockets.push(kept);
+      await opened(kept);
+      const answered = new Promise((resolve) => kept.once('data', resolve));
+      kept.write('GET /checkAlive HTTP/1.1\r\nHost: 127.0.0.1:30999\r\n\r\n');
+      await answered;
+      const silent = connect(kavel.port, '127.0.0.1');
+      sockets.push(silent);
+      await opened(silent);
+    }
+    sockets.forEach((socket) => socket.on('error', () => {}));
+    const res = await fetch(url + '/getVer', { signal: AbortSignal.timeout(45000) });
+    assert.equal(await res.text(), '{"ver":"1.6"}');
+  } finally {
+    sockets.forEach((socket) => socket.destroy());
+    await kavel.stop();
+  }
+});
+
