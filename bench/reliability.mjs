@@ -5,7 +5,7 @@
 //
 // Run after a build, in a network namespace of its own (the program takes
 // port 30999):
-//   unshare -n bash -c 'ip link set lo up; node bench/reliability.mjs [rounds]'
+//   unshare -n bash -c 'ip link set lo up; node bench/reliability.mjs [rounds] [idle,race,kills]'
 import { readdirSync, readFileSync } from 'node:fs';
 import { connect } from 'node:net';
 import { join } from 'node:path';
@@ -14,6 +14,7 @@ import { startStandin } from '../tests/lib/standin.mjs';
 import { upload, save, scriptHeaders } from '../tests/lib/api.mjs';
 
 const rounds = Number(process.argv[2] || 40);
+const parts = (process.argv[3] || 'idle,race,kills').split(',');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const srtOf = (texts) => texts.map((t, i) => `${i + 1}\r\n00:00:0${i},000 --> 00:00:0${i},500\r\n${t}\r\n\r\n`).join('');
 const get = (path) => fetch(url + path, { headers: scriptHeaders }).then((r) => r.text());
@@ -118,9 +119,9 @@ async function idle() {
 
 const standin = await startStandin({ args: ['--bad-body', '--match', '불가'] });
 try {
-  await idle();
-  await race(standin);
-  await kills(standin);
+  if (parts.includes('idle')) await idle();
+  if (parts.includes('race')) await race(standin);
+  if (parts.includes('kills')) await kills(standin);
 } finally {
   await standin.stop();
 }
