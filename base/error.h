@@ -13,6 +13,7 @@ enum class ErrorCode {
   kNotFound,      // a file, key or field is missing
   kPermission,    // the file system refused access
   kIo,            // the file system failed
+  kNoSpace,       // the disk (or the user's quota) is full
   kNetwork,       // the outside service could not be reached or answered badly
   kTimeout,       // the outside service did not answer in time: worth one more try
   kUnavailable,   // the connection was refused or hung up: worth one more try

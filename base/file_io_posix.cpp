@@ -17,6 +17,7 @@ Error errnoError(const std::string& what) {
   ErrorCode code = ErrorCode::kIo;
   if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) code = ErrorCode::kNotFound;
   if (errno == EACCES || errno == EPERM) code = ErrorCode::kPermission;
+  if (errno == ENOSPC || errno == EDQUOT) code = ErrorCode::kNoSpace;
   return Error{code, what + ": " + std::strerror(errno)};
 }
 

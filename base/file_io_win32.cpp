@@ -22,6 +22,7 @@ Error systemError(const std::string& what, DWORD code = ::GetLastError()) {
     kind = ErrorCode::kNotFound;
   }
   if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) kind = ErrorCode::kPermission;
+  if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) kind = ErrorCode::kNoSpace;
   return Error{kind, what + ": " + systemMessage(code)};
 }
 
@@ -44,7 +45,9 @@ Result<void> writeAllAndClose(int fd, const std::string& path, std::string_view 
     const unsigned part = static_cast<unsigned>(std::min<size_t>(bytes.size() - done, 1u << 30));
     const int n = ::_write(fd, bytes.data() + done, part);
     if (n <= 0) {
+      const bool full = n < 0 && errno == ENOSPC;
       ::_close(fd);
+      if (full) return fail(ErrorCode::kNoSpace, path + ": No space left on device");
       return fail(ErrorCode::kIo, path + ": write failed");
     }
     done += static_cast<size_t>(n);

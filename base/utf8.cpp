@@ -53,6 +53,32 @@ std::string replaceInvalidUtf8(std::string_view s) {
   return out;
 }
 
+std::string printableText(std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(s.size());
+  auto escape = [&](std::string_view bytes) {
+    for (unsigned char c : bytes) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  };
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t len = validUtf8SequenceLength(s.substr(i));
+    const std::string_view sequence = s.substr(i, len == 0 ? 1 : len);
+    const char32_t cp = len == 0 ? 0 : decodeUtf8Sequence(sequence, len);
+    if (len == 0 || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+      escape(sequence);
+    } else {
+      out.append(sequence);
+    }
+    i += sequence.size();
+  }
+  return out;
+}
+
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

@@ -19,6 +19,11 @@ bool isValidUtf8(std::string_view s);
 // U+FFFD.
 std::string replaceInvalidUtf8(std::string_view s);
 
+// s for a diagnostic line: each byte that is not part of a well-formed
+// sequence, and each control character (C0, DEL, C1), as "\xNN" per byte;
+// everything else as it is.
+std::string printableText(std::string_view s);
+
 // Appends the UTF-8 form of cp. REQUIRES: cp <= U+10FFFF.
 void appendUtf8(std::string& out, char32_t cp);
 

@@ -41,4 +41,23 @@ TEST(Utf8Test, EncodesAndDecodesEachLength) {
 }
 
 }  // namespace
+TEST(PrintableText, EscapesInvalidBytesAndControlCharactersOnly) {
+  struct Case {
+    std::string_view in;
+    std::string_view out;
+  };
+  const Case cases[] = {
+      {"movie 자막.srt", "movie 자막.srt"},
+      {"a\xff\xfe" "b.srt", "a\\xff\\xfeb.srt"},
+      {"line\nbreak\r\x1b[31m", "line\\x0abreak\\x0d\\x1b[31m"},
+      {"del\x7f c1\xc2\x85", "del\\x7f c1\\xc2\\x85"},
+      {"cut \xea\xb0", "cut \\xea\\xb0"},
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(printableText(c.in), c.out);
+  }
+}
+
 }  // namespace base

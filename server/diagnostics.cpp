@@ -4,6 +4,8 @@
 #include <ctime>
 #include <string>
 
+#include "base/utf8.h"
+
 namespace server {
 
 std::string diagnosticLine(std::string_view time, std::string_view endpoint,
@@ -12,9 +14,10 @@ std::string diagnosticLine(std::string_view time, std::string_view endpoint,
   line += ' ';
   line += endpoint;
   line += ' ';
-  line += uploadName.empty() ? std::string_view("-") : uploadName;
+  // Names and messages may carry any bytes a request sent.
+  line += uploadName.empty() ? std::string("-") : base::printableText(uploadName);
   line += ": ";
-  line += error.message;
+  line += base::printableText(error.message);
   line += '\n';
   return line;
 }

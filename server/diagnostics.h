@@ -12,7 +12,9 @@
 namespace server {
 
 // "YYYY-MM-DD hh:mm:ss <endpoint> <upload name>: <error text>" in local
-// time; "-" stands for an empty upload name.
+// time; "-" stands for an empty upload name. Bytes of the name and the text
+// that are not valid UTF-8, and control characters, are escaped
+// (base::printableText).
 std::string diagnosticLine(std::string_view time, std::string_view endpoint,
                            std::string_view uploadName, const base::Error& error);
 

@@ -12,6 +12,14 @@ TEST(DiagnosticsTest, OneLineWithTimeEndpointNameAndError) {
   EXPECT_EQ(diagnosticLine("t", "/saveData", "", error), "t /saveData -: time info read error\n");
 }
 
+// A name sent with bytes that are not UTF-8, or with a line break, stays on
+// its one line and escaped, in the name and in an error that quotes it.
+TEST(DiagnosticsTest, NamesWithInvalidBytesOrControlCharactersAreEscaped) {
+  const base::Error error{base::ErrorCode::kNotFound, "work/a\xff\nb.srt: gone"};
+  EXPECT_EQ(diagnosticLine("t", "/saveData", "a\xff\nb.srt", error),
+            "t /saveData a\\xff\\x0ab.srt: work/a\\xff\\x0ab.srt: gone\n");
+}
+
 TEST(DiagnosticsTest, PrintsOnStandardErrorOnly) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();

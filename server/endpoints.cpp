@@ -12,6 +12,7 @@
 #include "server/guard.h"
 #include "server/form_record.h"
 #include "server/names.h"
+#include "server/reading_reason.h"
 #include "speller/job.h"
 #include "speller/job_registry.h"
 
@@ -74,8 +75,17 @@ void getProgress(const Context& ctx, const httplib::Request& req, httplib::Respo
   auto name = reduceName(ctx.form.value("resfile"));
   if (!name || !name->ends_with(".tmp")) return;
   speller::noteJobAsked(name->substr(0, name->size() - 4));
-  auto progress = speller::jobProgress(name->substr(0, name->size() - 4));
-  if (!progress) return;
+  const std::string uploadName = name->substr(0, name->size() - 4);
+  auto progress = speller::jobProgress(uploadName);
+  if (!progress) {
+    // A job that ended without its result says why, until the name's next
+    // upload or check.
+    if (auto failure = speller::jobFailure(uploadName)) {
+      res.set_content(base::writeJsonMap({{"error", storingReason(*failure)}, {"state", "failed"}}),
+                      "text/plain; charset=utf-8");
+    }
+    return;
+  }
   res.set_content(base::writeJsonMap({{"done", std::to_string(progress->done)},
                                       {"failed", std::to_string(progress->failed)},
                                       {"seconds", std::to_string(progress->secondsLeft)},
@@ -94,7 +104,16 @@ void recheck(const Context& ctx, const httplib::Request& req, httplib::Response&
     auto choice = chooseChecker(ctx.form.value("checker"), "/recheck", uploadName);
     if (!choice) return printDiagnostic("/recheck", uploadName, choice.error());
     ran = choice->checker->kind();
-    count = speller::startRecheck(ctx.settings.workDir, uploadName, std::move(choice->checker));
+    auto started = speller::startRecheck(ctx.settings.workDir, uploadName, std::move(choice->checker));
+    if (!started) {
+      printDiagnostic("/recheck", uploadName, started.error());
+      const std::string why = started.error().code == base::ErrorCode::kInvalidInput
+                                  ? "이 파일의 검사가 아직 진행 중입니다."
+                                  : storingReason(started.error());
+      res.set_content(base::writeJsonMap({{"ERROR", why}, {"TXTCNT", "0"}}), "text/plain; charset=utf-8");
+      return;
+    }
+    count = *started;
   }
   res.set_content(base::writeJsonMap(checkReply(ran, std::to_string(count))), "text/plain; charset=utf-8");
 }
@@ -111,7 +130,8 @@ void cancelCheck(const Context& ctx, const httplib::Request& req, httplib::Respo
     const auto grace = ctx.form.value("leaving") == "1"
                            ? std::chrono::duration_cast<std::chrono::milliseconds>(speller::kLeavingGrace)
                            : std::chrono::milliseconds(0);
-    found = speller::cancelJob(name->substr(0, name->size() - 4), grace);
+    const speller::NameGuard guard(name->substr(0, name->size() - 4));
+    found = speller::cancelJob(guard.name(), grace);
   }
   res.set_content(base::writeJsonMap({{"cancelled", found ? "1" : "0"}}), "text/plain; charset=utf-8");
 }

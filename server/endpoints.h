@@ -11,12 +11,17 @@ void getVersion(const Context&, const httplib::Request&, httplib::Response&);
 void checkAlive(const Context&, const httplib::Request&, httplib::Response&);
 void shutdownServ(const Context&, const httplib::Request&, httplib::Response&);
 void getResult(const Context&, const httplib::Request&, httplib::Response&);
+// {"done","failed","seconds","total"} while a job of the result name runs;
+// {"error":why, in Korean,"state":"failed"} after a job that could not write
+// its result; else empty.
 void getProgress(const Context&, const httplib::Request&, httplib::Response&);
 // Checks again the unchecked texts of the result file named by "resfile"
 // with the checker named by "checker" (the one the upload ran; the portal
 // with a fresh passport key, or offline when there is none): {"TXTCNT":"n"}
-// (checkReply), n the texts being checked (0 when there are none or a job of
-// the name still runs); an empty body when no checker could be made.
+// (checkReply), n the texts being checked (0 when there are none);
+// {"ERROR":why, in Korean,"TXTCNT":"0"} when it cannot start (a job of the
+// name still runs, the result cannot be read); an empty body when no checker
+// could be made. POST only, as /cancelCheck.
 void recheck(const Context&, const httplib::Request&, httplib::Response&);
 void getResFile(const Context&, const httplib::Request&, httplib::Response&);
 void uploadXML(const Context&, const httplib::Request&, httplib::Response&);

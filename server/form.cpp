@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "base/file_io.h"
 #include "base/text.h"
@@ -26,6 +28,8 @@ class Spool {
     if (auto temp = base::createTempFile(dir + "/" + base::kSpoolPrefix)) {
       fd_ = temp->fd;
       path_ = std::move(temp->path);
+    } else {
+      error_ = temp.error();
     }
   }
   ~Spool() {
@@ -36,6 +40,7 @@ class Spool {
       ssize_t n = ::write(fd_, data, len);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
+        if (!error_) error_ = writeError(n < 0 ? errno : ENOSPC);
         failed_ = true;
         return false;
       }
@@ -45,13 +50,25 @@ class Spool {
     return fd_ >= 0;
   }
   bool finish() {
-    bool ok = fd_ >= 0 && !failed_ && ::close(fd_) == 0;
+    bool ok = fd_ >= 0 && !failed_;
+    if (fd_ >= 0 && ::close(fd_) != 0) {
+      if (!error_) error_ = writeError(errno);
+      ok = false;
+    }
     fd_ = -1;
     return ok;
   }
   const std::string& path() const { return path_; }
+  // Why the part could not be written; nullopt while it could.
+  const std::optional<base::Error>& error() const { return error_; }
 
  private:
+  static base::Error writeError(int code) {
+    const base::ErrorCode kind = code == ENOSPC ? base::ErrorCode::kNoSpace : base::ErrorCode::kIo;
+    return base::Error{kind, std::string("cannot store the upload: ") + std::strerror(code)};
+  }
+
+  std::optional<base::Error> error_;
   std::string path_;
   int fd_ = -1;
   bool failed_ = false;
@@ -103,7 +120,10 @@ void readMultipart(Form& form, const httplib::ContentReader& reader, const std::
   std::string name, value;
   auto endPart = [&] {
     if (part == Part::kField && !fieldsFull) form.body.emplace(name, std::move(value));
-    if (part == Part::kSpooled) form.file->complete = spool->finish() && !form.tooLarge;
+    if (part == Part::kSpooled) {
+      form.file->complete = spool->finish() && !form.tooLarge;
+      form.file->storeError = spool->error();
+    }
     value.clear();
   };
   bool started = false;
@@ -116,7 +136,7 @@ void readMultipart(Form& form, const httplib::ContentReader& reader, const std::
           part = Part::kField;
         } else if (header.name == "uploadFile" && !spoolDir.empty() && !form.file) {
           spool.emplace(spoolDir);
-          form.file = UploadedFile{header.filename, spool->path(), false};
+          form.file = UploadedFile{header.filename, spool->path(), false, std::nullopt};
           part = Part::kSpooled;
         } else {
           part = Part::kDiscarded;

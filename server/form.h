@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+#include "base/error.h"
+
 namespace server {
 
 inline constexpr size_t kMaxBody = size_t{256} << 20;
@@ -28,6 +30,7 @@ struct UploadedFile {
   std::string filename;   // as the client sent it, not yet reduced
   std::string tempPath;   // empty when the part could not be stored
   bool complete = false;  // the whole part reached the temporary file
+  std::optional<base::Error> storeError;  // why the part could not be written (a full disk)
 };
 
 struct Form {

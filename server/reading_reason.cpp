@@ -41,6 +41,11 @@ bool holdsNoText(const base::Error& error) {
          error.message == "no eligible texts";
 }
 
+std::string storingReason(const base::Error& error) {
+  if (error.code == base::ErrorCode::kNoSpace) return "디스크 공간 부족";
+  return "파일을 저장하지 못했습니다 (" + error.message + ").";
+}
+
 std::string readingReason(const base::Error& error) {
   const std::string_view message = error.message;
   for (const auto& reason : kReasons) {

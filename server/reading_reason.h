@@ -17,4 +17,9 @@ std::string readingReason(const base::Error& error);
 // that is no reading fault.
 bool holdsNoText(const base::Error& error);
 
+// Why a file could not be written to the work folder (an upload, a result),
+// in Korean: "디스크 공간 부족" for a full disk, else a sentence with the
+// system's own words.
+std::string storingReason(const base::Error& error);
+
 }  // namespace server

@@ -30,5 +30,12 @@ TEST(ReadingReason, AnEmptyDocumentIsNoReadingFault) {
   EXPECT_FALSE(holdsNoText(base::Error{base::ErrorCode::kInvalidInput, "time info read error"}));
 }
 
+TEST(StoringReason, AFullDiskIsSaidAsSuchAndOtherFailuresInTheSystemsWords) {
+  EXPECT_EQ(storingReason(base::Error{base::ErrorCode::kNoSpace, "work/a.srt: No space left on device"}),
+            "디스크 공간 부족");
+  EXPECT_EQ(storingReason(base::Error{base::ErrorCode::kIo, "work/a.srt: Input/output error"}),
+            "파일을 저장하지 못했습니다 (work/a.srt: Input/output error).");
+}
+
 }  // namespace
 }  // namespace server

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -23,7 +24,7 @@ struct Route {
   Endpoint handler;
 };
 
-// Matched exactly on the decoded path, whatever the method. "/getResFile/" is
+// Matched exactly on the decoded path, whatever the method (but kPostOnly). "/getResFile/" is
 // matched as a prefix before these. The acting ones are listed in guard.h.
 constexpr std::array<Route, 10> kRoutes = {{
     {"/getVer", getVersion},
@@ -37,6 +38,14 @@ constexpr std::array<Route, 10> kRoutes = {{
     {"/uploadXML", uploadXML},
     {"/checkAlive", checkAlive},
 }};
+
+// The newer acting endpoints take POST alone (405 otherwise, once the guard
+// has let the request through); the specified ones keep their methods.
+constexpr std::string_view kPostOnly[] = {"/recheck", "/cancelCheck"};
+
+bool postOnly(const std::string& path) {
+  return std::ranges::find(kPostOnly, path) != std::end(kPostOnly);
+}
 
 // A document's way in and out: large bodies whose memory goes back to the
 // system when the server is quiet after the reply.
@@ -81,6 +90,12 @@ struct Server::Impl {
       return notFoundResponse(res);
     }
     if (path.starts_with("/getResFile/")) return getResFile(ctx, req, res);
+    if (postOnly(path) && req.method != "POST") {
+      if (!clientIsLocalHost(res, req, port)) return;
+      textReply(res, 405, "Method Not Allowed");
+      res.set_header("Allow", "POST");
+      return;
+    }
     for (const auto& r : kRoutes) {
       if (path == r.path) return r.handler(ctx, req, res);
     }

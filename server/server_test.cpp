@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
@@ -195,11 +199,43 @@ TEST(GuardTest, ActingEndpointsAnswerOnlyScriptRequests) {
   expectReply(c, {"/getVer", 200, "text/plain; charset=utf-8", R"({"ver":"1.6"})"});
 
   // With the header a cancel answers whether it found a job.
-  expectReply(c, {"/cancelCheck?resfile=a.srt.tmp", 200, "text/plain; charset=utf-8", R"({"cancelled":"0"})"},
-              {{"X-Requested-With", "XMLHttpRequest"}});
+  auto cancelled = c.Post("/cancelCheck?resfile=a.srt.tmp", {{"X-Requested-With", "XMLHttpRequest"}}, "", "text/plain");
+  ASSERT_TRUE(cancelled);
+  EXPECT_EQ(cancelled->body, R"({"cancelled":"0"})");
   expectReply(c, {"/shutdown", 200, "", ""}, {{"X-Requested-With", "XMLHttpRequest"}});
   for (int i = 0; i < 100 && shutdowns == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(shutdowns, 1);
+}
+
+// The newer acting endpoints act on POST alone; any other method, even with
+// the page's header, gets 405 and starts nothing. The specified endpoints
+// keep answering any method.
+TEST(GuardTest, NewerActingEndpointsTakePostOnly) {
+  useUnreachableService();
+  TestServer s;
+  auto c = s.client();
+  const httplib::Headers script = {{"X-Requested-With", "XMLHttpRequest"}};
+  for (const char* path : {"/recheck?resfile=a.srt.tmp", "/cancelCheck?resfile=a.srt.tmp"}) {
+    const std::pair<const char*, httplib::Result> replies[] = {
+        {"GET", c.Get(path, script)},
+        {"PUT", c.Put(path, script, "", "text/plain")},
+        {"DELETE", c.Delete(path, script)},
+        {"PATCH", c.Patch(path, script, "", "text/plain")},
+        {"OPTIONS", c.Options(path, script)},
+    };
+    for (const auto& [method, res] : replies) {
+      SCOPED_TRACE(std::string(method) + " " + path);
+      ASSERT_TRUE(res);
+      EXPECT_EQ(res->status, 405);
+      EXPECT_EQ(res->get_header_value("Allow"), "POST");
+    }
+    auto posted = c.Post(path, script, "", "text/plain");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->status, 200) << path;
+  }
+  auto ver = c.Delete("/getVer");
+  ASSERT_TRUE(ver);
+  EXPECT_EQ(ver->status, 200);
 }
 
 TEST(GetResultTest, ReadsTheReducedNameOrAnswersEmpty) {
@@ -341,6 +377,22 @@ TEST(WorkFolderLinksTest, LinksAndPipesAreServedAsMissing) {
   for (const auto& e : cases) expectReply(c, e);
 }
 
+// /getCues reads the stored upload as /getResult reads a result: a link to
+// a document outside the work folder, or a pipe, names no upload.
+TEST(WorkFolderLinksTest, CuesAreNotReadThroughALinkOrFromAPipe) {
+  TestServer s;
+  const auto outside = s.work().parent_path() / "outside.srt";
+  std::ofstream(outside) << "1\r\n00:00:01,000 --> 00:00:02,000\r\nsecret\r\n";
+  std::filesystem::create_symlink(outside, s.work() / "movie.srt");
+  ASSERT_EQ(::mkfifo((s.work() / "pipe.srt").c_str(), 0644), 0);
+  auto c = s.client();
+  const Expected cases[] = {
+      {"/getCues?resfile=movie.srt.tmp&workType=srt", 200, "", ""},
+      {"/getCues?resfile=pipe.srt.tmp&workType=srt", 200, "", ""},
+  };
+  for (const auto& e : cases) expectReply(c, e);
+}
+
 TEST(WorkFolderLinksTest, ALinkAtAWouldBeSpoolNameIsNotWrittenThrough) {
   useUnreachableService();
   TestServer s;
@@ -444,6 +496,38 @@ TEST(ServerTest, IdleKeepAliveConnectionsDoNotBlockOthers) {
   auto res = c.Get("/getVer");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
+}
+
+// Idle connections, before their first request or kept alive after one,
+// give their threads up to a new connection: far more of them than threads
+// do not hold it off. The time limit is one only a connection left waiting
+// for the idle ones to time out would reach.
+TEST(ServerTest, SixtyFourIdleConnectionsDoNotStarveANewOne) {
+  TestServer s;
+  std::vector<std::unique_ptr<httplib::Client>> kept;
+  for (int i = 0; i < 64; ++i) {
+    auto c = std::make_unique<httplib::Client>("127.0.0.1", s.port());
+    c->set_keep_alive(true);
+    c->set_read_timeout(120, 0);
+    ASSERT_TRUE(c->Get("/checkAlive"));
+    kept.push_back(std::move(c));
+  }
+  std::vector<int> silent;
+  for (int i = 0; i < 64; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(s.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    silent.push_back(fd);
+  }
+  auto c = s.client();
+  c.set_read_timeout(40, 0);
+  auto res = c.Get("/getVer");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  for (int fd : silent) ::close(fd);
 }
 
 // A page loads many files over a few kept-alive connections: the server keeps

@@ -7,6 +7,9 @@
 //   waits, in order, for a thread to come free.
 // - shutdown() runs what was queued, then joins every thread; no task may be
 //   queued after it.
+// - The tasks that wait because every thread is taken are added to the
+//   server's count of waiting connections, so that idle connections give
+//   their threads up to them.
 #pragma once
 
 #include <httplib.h>
@@ -36,6 +39,8 @@ class TaskPool : public httplib::TaskQueue {
 
  private:
   void work();
+  // Publishes the tasks no thread will take. REQUIRES: mutex_ held.
+  void publishWaitingLocked();
 
   const size_t limit_;
   std::mutex mutex_;
@@ -43,6 +48,8 @@ class TaskPool : public httplib::TaskQueue {
   std::deque<std::function<void()>> tasks_;
   std::vector<std::thread> threads_;
   size_t waiting_ = 0;  // threads waiting for a task
+  size_t starting_ = 0;  // threads started that have not yet begun to wait
+  size_t published_ = 0;  // this pool's part of the count of waiting connections
   bool stopping_ = false;
 };
 

@@ -56,6 +56,7 @@ base::Result<ReceivedUpload> receiveUpload(const Context& ctx, std::string& uplo
   const auto& file = ctx.form.file;
   if (!file) return base::fail(base::ErrorCode::kNotFound, "no uploadFile part");
   uploadName = file->filename;
+  if (file->storeError) return std::unexpected(*file->storeError);
   if (!file->complete) return base::fail(base::ErrorCode::kIo, "upload not received whole");
   auto name = reduceName(file->filename);
   if (!name || isFormRecordName(*name)) return base::fail(base::ErrorCode::kInvalidInput, "bad file name");
@@ -66,21 +67,26 @@ base::Result<ReceivedUpload> receiveUpload(const Context& ctx, std::string& uplo
 }
 
 // Moves the spooled upload into the work folder in place of an earlier one of
-// its name, whose jobs, result file and form record go.
-base::Result<void> storeUpload(const Context& ctx, const std::string& name) {
-  const std::string stored = base::workPath(ctx.settings.workDir, name);
-  bool moved = false;
-  speller::supersedeJobs(name, [&] {
-    base::removeFile(stored);
-    base::removeFile(stored + ".tmp");
-    base::removeFile(formRecordPath(ctx.settings.workDir, name));
-    moved = base::moveFile(ctx.form.file->tempPath, stored).has_value();
-  });
-  if (!moved) return base::fail(base::ErrorCode::kIo, "cannot store the upload");
+// its name, whose jobs, result file and form record go. REQUIRES: the name's
+// guard held.
+base::Result<void> storeUpload(const Context& ctx, const speller::NameGuard& held) {
+  const std::string stored = base::workPath(ctx.settings.workDir, held.name());
+  speller::supersedeJobs(held);
+  base::removeFile(stored);
+  base::removeFile(stored + ".tmp");
+  base::removeFile(formRecordPath(ctx.settings.workDir, held.name()));
+  auto moved = base::moveFile(ctx.form.file->tempPath, stored);
+  if (!moved) return base::fail(moved.error().code, "cannot store the upload: " + moved.error().message);
   return {};
 }
 
 std::string countReply(int count) { return base::writeJsonMap({{"TXTCNT", std::to_string(count)}}); }
+
+// An upload that could not be kept: {"ERROR":why, in Korean,"TXTCNT":"0"}.
+void storeFailure(httplib::Response& res, const std::string& name, const base::Error& error) {
+  replyFailure(res, "/uploadXML", name, error,
+               base::writeJsonMap({{"ERROR", storingReason(error)}, {"TXTCNT", "0"}}));
+}
 
 // Writes the checked copy in the form the upload was read with (the field
 // "keep" for an upload without a form record). The edited values come as the
@@ -114,6 +120,7 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
   }
   std::string name;
   auto upload = receiveUpload(ctx, name);
+  if (!upload && ctx.form.file && ctx.form.file->storeError) return storeFailure(res, name, upload.error());
   if (!upload) return replyFailure(res, "/uploadXML", name, upload.error(), countReply(0));
   auto unreadable = [&](const base::Error& error) {
     if (holdsNoText(error)) return replyFailure(res, "/uploadXML", name, error, countReply(0));
@@ -148,9 +155,10 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
   auto choice = chooseChecker(ctx.form.bodyValue("checker"), "/uploadXML", name);
   if (!choice) return replyFailure(res, "/uploadXML", name, choice.error(), "");
   const speller::CheckerKind ran = choice->checker->kind();
-  if (auto stored = storeUpload(ctx, name); !stored) {
-    return replyFailure(res, "/uploadXML", name, stored.error(), countReply(0));
-  }
+  // One owner per name: the upload is stored and its job registered before
+  // any other upload, re-check, cancel or save of the name goes on.
+  speller::NameGuard guard(name);
+  if (auto stored = storeUpload(ctx, guard); !stored) return storeFailure(res, name, stored.error());
   spool.path.clear();
   // Without its record the upload is read later as the page then asks.
   const UploadForm form{std::string(upload->kind->workType), keep, std::string(speller::checkerName(ran)), ""};
@@ -173,6 +181,7 @@ void getCues(const Context& ctx, const httplib::Request& req, httplib::Response&
   if (!name || !name->ends_with(".tmp")) return;
   const std::string upload = name->substr(0, name->size() - 4);
   if (upload.empty() || isFormRecordName(upload)) return;
+  // As /getResult: a regular file of the work folder, never through a link.
   auto bytes = base::readFile(base::workPath(ctx.settings.workDir, upload), base::Links::kRefuse);
   if (!bytes) return;
   std::string decoded;
@@ -215,6 +224,7 @@ void saveData(const Context& ctx, const httplib::Request& req, httplib::Response
                         base::Error{base::ErrorCode::kInvalidInput, "unknown work type"}, "null");
   }
   const std::string output = outputName(*kind, base);
+  speller::NameGuard guard(reduced);
   auto saved = saveDocument(ctx, *kind, keep, reduced, output);
   if (saved) {
     res.status = 200;

@@ -9,6 +9,7 @@
 
 #include "base/file_io.h"
 #include "base/memory.h"
+#include "base/utf8.h"
 #include "speller/chunking.h"
 #include "speller/job_registry.h"
 #include "speller/spell_reply.h"
@@ -16,8 +17,9 @@
 namespace speller {
 namespace {
 
+// The upload's name in a line may carry any bytes a request sent.
 void printLine(const std::string& line) {
-  std::string out = line + "\n";
+  std::string out = base::printableText(line) + "\n";
   std::fwrite(out.data(), 1, out.size(), stderr);
   std::fflush(stderr);
 }
@@ -181,9 +183,12 @@ void spellCheckProc(ChunkPlan plan, std::string workDir, std::string uploadName,
     // and saving still work.
     std::string bytes = anyChecked || cancelled ? resultJson(pairs) : std::string(kEmptyResultMarker);
     pairs = {};
-    ticket->finish([&] {
-      // A failed write leaves no result file; the page gives up at its limit.
-      (void)base::writeFileAtomic(base::workPath(workDir, uploadName + ".tmp"), bytes);
+    ticket->finish([&]() -> base::Result<void> {
+      // A failed write leaves no result file, not even part of one; the job
+      // then ends as failed (jobFailure) with its reason.
+      auto written = base::writeFileAtomic(base::workPath(workDir, uploadName + ".tmp"), bytes);
+      if (!written) printLine(uploadName + ": the result could not be written: " + written.error().message);
+      return written;
     });
   }
   ticket.reset();
@@ -192,9 +197,9 @@ void spellCheckProc(ChunkPlan plan, std::string workDir, std::string uploadName,
   base::releaseFreeMemory();
 }
 
-void startThread(ChunkPlan plan, std::string workDir, std::string uploadName,
-                 std::unique_ptr<Checker> checker, std::unique_ptr<JobTicket> ticket,
-                 Earlier earlier) {
+base::Result<void> startThread(ChunkPlan plan, std::string workDir, std::string uploadName,
+                               std::unique_ptr<Checker> checker, std::unique_ptr<JobTicket> ticket,
+                               Earlier earlier) {
   try {
     std::thread(spellCheckProc, std::move(plan), std::move(workDir), std::move(uploadName),
                 std::move(checker), std::move(ticket), std::move(earlier))
@@ -203,7 +208,9 @@ void startThread(ChunkPlan plan, std::string workDir, std::string uploadName,
     // The ticket went with the thread's arguments, so the job is unregistered;
     // without a result file the page gives up at its own limit.
     printLine(std::string("cannot start the check job: ") + e.what());
+    return base::fail(base::ErrorCode::kInternal, std::string("cannot start the check job: ") + e.what());
   }
+  return {};
 }
 
 }  // namespace
@@ -216,7 +223,7 @@ std::vector<spellResult> checkTexts(const base::TextList& texts, Checker& checke
   Checked checked = checkPlan(plan, checker, ticket, label, [&] {
     if (progress) progress(ticket.progress());
   });
-  (void)ticket.finish([] {});
+  (void)ticket.finish([]() -> base::Result<void> { return {}; });
   return std::move(checked.pairs);
 }
 
@@ -224,38 +231,40 @@ void startSpellCheck(base::TextList texts, std::string workDir, std::string uplo
                      std::unique_ptr<Checker> checker) {
   ChunkPlan plan(std::move(texts));
   auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(plan), paced(*checker));
-  startThread(std::move(plan), std::move(workDir), std::move(uploadName), std::move(checker),
-              std::move(ticket), {});
+  (void)startThread(std::move(plan), std::move(workDir), std::move(uploadName), std::move(checker),
+                    std::move(ticket), {});
 }
 
-size_t startRecheck(const std::string& workDir, const std::string& uploadName,
-                    std::unique_ptr<Checker> checker) {
-  if (jobProgress(uploadName)) return 0;
-  ChunkPlan plan({});
+base::Result<size_t> startRecheck(const std::string& workDir, const std::string& uploadName,
+                                  std::unique_ptr<Checker> checker) {
+  // Read and registered under the name's guard, so that no upload of the
+  // name comes between the reading and the job's start unseen.
+  NameGuard guard(uploadName);
+  if (jobProgress(uploadName)) {
+    return base::fail(base::ErrorCode::kInvalidInput, "a check of this name is still running");
+  }
+  auto bytes = base::readFile(base::workPath(workDir, uploadName + ".tmp"), base::Links::kRefuse);
+  if (!bytes) {
+    if (bytes.error().code == base::ErrorCode::kNotFound) return 0;
+    return std::unexpected(bytes.error());
+  }
+  auto pairs = readResultPairs(*bytes);
+  if (!pairs) return 0;
   Earlier earlier;
-  std::unique_ptr<JobTicket> ticket;
-  // Read under the name's guard, and registered there, so that no other job
-  // of the name can write between the reading and this job's end unseen.
-  supersedeJobs(uploadName, [&] {
-    auto bytes = base::readFile(base::workPath(workDir, uploadName + ".tmp"));
-    if (!bytes) return;
-    auto pairs = readResultPairs(*bytes);
-    if (!pairs) return;
-    std::vector<std::string> texts;
-    for (size_t i = 0; i < pairs->size(); ++i) {
-      if (!(*pairs)[i].unchecked) continue;
-      earlier.positions.push_back(i);
-      texts.push_back(unescapeHtml((*pairs)[i].OriginHTML));
-    }
-    if (texts.empty()) return;
-    earlier.pairs = std::move(*pairs);
-    plan = ChunkPlan(std::move(texts));
-    ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(plan), paced(*checker));
-  });
-  if (!ticket) return 0;
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < pairs->size(); ++i) {
+    if (!(*pairs)[i].unchecked) continue;
+    earlier.positions.push_back(i);
+    texts.push_back(unescapeHtml((*pairs)[i].OriginHTML));
+  }
+  if (texts.empty()) return 0;
+  earlier.pairs = std::move(*pairs);
+  ChunkPlan plan(std::move(texts));
+  auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(plan), paced(*checker));
   const size_t count = earlier.positions.size();
-  startThread(std::move(plan), workDir, uploadName, std::move(checker), std::move(ticket),
-              std::move(earlier));
+  auto started = startThread(std::move(plan), workDir, uploadName, std::move(checker),
+                             std::move(ticket), std::move(earlier));
+  if (!started) return std::unexpected(started.error());
   return count;
 }
 

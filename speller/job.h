@@ -24,7 +24,9 @@
 // is the marker "KAVEL_RESULT_IS_EMPTY". The file is written to a temporary name and
 // renamed into place (mode 0644), so readers never see half of it; a job
 // superseded by a newer upload of its name (job_registry.h) stops before its
-// next chunk and writes nothing. The checker lives as long as the job.
+// next chunk and writes nothing. A result file that cannot be written ends
+// the job as failed (jobFailure) with one diagnostic line. The checker lives
+// as long as the job.
 //
 // Thread-safety: each job owns its data and its checker; jobs share only the
 // request stamps, the pace, the registry, the dictionary and the work folder.
@@ -36,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "base/text_list.h"
 #include "speller/checker.h"
 #include "speller/job_pace.h"
@@ -48,17 +51,21 @@ namespace speller {
 inline constexpr int kMaxNetworkFailures = 5;
 
 // Registers a job for uploadName, then runs spellCheckProc on a detached
-// thread of its own. Returns at once.
+// thread of its own. Returns at once. The caller holds the name's guard
+// (job_registry.h) when the upload was just stored.
 void startSpellCheck(base::TextList texts, std::string workDir, std::string uploadName,
                      std::unique_ptr<Checker> checker);
 
 // Checks again the texts that the result file of uploadName marks unchecked,
 // as a job of that name on a thread of its own, and puts their new pairs in
-// their places when it ends; the other pairs stay as they are. Returns the
-// number of texts it checks: 0 (and starts nothing) when a job of the name
-// still runs, there is no result file or none of its texts is unchecked.
-size_t startRecheck(const std::string& workDir, const std::string& uploadName,
-                    std::unique_ptr<Checker> checker);
+// their places when it ends; the other pairs stay as they are. Takes the
+// name's guard (job_registry.h). Returns the number of texts it checks: 0
+// (and starts nothing) when there is no result file or none of its texts is
+// unchecked. Errors: a job of the name still runs, the result file cannot be
+// read, or no thread can be started.
+[[nodiscard]] base::Result<size_t> startRecheck(const std::string& workDir,
+                                                const std::string& uploadName,
+                                                std::unique_ptr<Checker> checker);
 
 // The texts checked with checker on the calling thread, one pair per text in
 // order, as a job does (pace, retries, unchecked pairs) but without a result

@@ -25,6 +25,10 @@ struct Registry {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<NameEntry>> names;  // guarded by mutex
   uint64_t nextSequence = 0;                                // guarded by mutex
+  // Per name: uploads stored so far (never forgotten, so that a count
+  // outlives the name's entry), and the last job's failure. Guarded by mutex.
+  std::map<std::string, uint64_t> generations;
+  std::map<std::string, base::Error> failures;
 };
 
 Registry& registry() {
@@ -63,6 +67,7 @@ struct JobTicket::Impl {
   std::optional<base::Clock::TimePoint> cancelAt;
   base::Clock::TimePoint cancelMade;
   bool registered = true;   // guarded by Registry::mutex
+  uint64_t generation = 0;  // of the stored upload the job started for
 };
 
 JobTicket::JobTicket(std::string uploadName, int64_t total, bool paced) : impl_(std::make_unique<Impl>()) {
@@ -72,6 +77,8 @@ JobTicket::JobTicket(std::string uploadName, int64_t total, bool paced) : impl_(
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   sequence_ = r.nextSequence++;
+  impl_->generation = r.generations[impl_->name];
+  r.failures.erase(impl_->name);
   impl_->entry = acquireLocked(impl_->name);
   impl_->entry->jobs.push_back(this);
 }
@@ -165,33 +172,62 @@ bool JobTicket::pause(std::chrono::milliseconds duration) {
   return !impl_->superseded;
 }
 
-bool JobTicket::finish(const std::function<void()>& write) {
+bool JobTicket::finish(const std::function<base::Result<void>()>& write) {
   std::shared_ptr<NameEntry> entry = impl_->entry;
   std::lock_guard guard(entry->guard);
+  Registry& r = registry();
   bool current = !superseded();
-  if (current) write();
-  std::lock_guard lock(registry().mutex);
+  if (current) {
+    std::lock_guard lock(r.mutex);
+    current = r.generations[impl_->name] == impl_->generation;
+  }
+  base::Result<void> written;
+  if (current) written = write();
+  std::lock_guard lock(r.mutex);
+  if (!written) r.failures.insert_or_assign(impl_->name, written.error());
   leaveLocked();
   return current;
 }
 
-void supersedeJobs(const std::string& uploadName, const std::function<void()>& underGuard) {
-  Registry& r = registry();
+NameGuard::NameGuard(std::string uploadName) : name_(std::move(uploadName)) {
   std::shared_ptr<NameEntry> entry;
   {
-    std::lock_guard lock(r.mutex);
-    entry = acquireLocked(uploadName);
+    std::lock_guard lock(registry().mutex);
+    entry = acquireLocked(name_);
   }
-  {
-    std::lock_guard guard(entry->guard);
-    {
-      std::lock_guard lock(r.mutex);
-      for (JobTicket* job : entry->jobs) job->markSuperseded();
-    }
-    if (underGuard) underGuard();
-  }
+  entry->guard.lock();
+  entry_ = entry;
+}
+
+NameGuard::~NameGuard() {
+  auto entry = std::static_pointer_cast<NameEntry>(entry_);
+  entry->guard.unlock();
+  std::lock_guard lock(registry().mutex);
+  releaseLocked(name_, entry);
+}
+
+void supersedeJobs(const NameGuard& held) {
+  Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  releaseLocked(uploadName, entry);
+  ++r.generations[held.name()];
+  r.failures.erase(held.name());
+  auto it = r.names.find(held.name());
+  if (it == r.names.end()) return;
+  for (JobTicket* job : it->second->jobs) job->markSuperseded();
+}
+
+void supersedeJobs(const std::string& uploadName, const std::function<void()>& underGuard) {
+  NameGuard guard(uploadName);
+  supersedeJobs(guard);
+  if (underGuard) underGuard();
+}
+
+std::optional<base::Error> jobFailure(const std::string& uploadName) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.failures.find(uploadName);
+  if (it == r.failures.end()) return std::nullopt;
+  return it->second;
 }
 
 bool cancelJob(const std::string& uploadName, std::chrono::milliseconds grace) {

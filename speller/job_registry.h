@@ -29,6 +29,8 @@
 #include <optional>
 #include <string>
 
+#include "base/error.h"
+
 namespace speller {
 
 struct Progress {
@@ -41,10 +43,36 @@ struct Progress {
                             // so far
 };
 
-// Marks every running job of uploadName superseded, then runs underGuard
-// (the upload deletes its old file and result file there) under that name's
-// guard.
+// Holds one name's guard while it lives, so that uploads, re-checks, cancels
+// and saves of a name take their turns, and a job's result write waits for
+// them. Not re-entrant: under it, call supersedeJobs(const NameGuard&), never
+// the form that takes the guard itself.
+class NameGuard {
+ public:
+  explicit NameGuard(std::string uploadName);
+  ~NameGuard();
+  NameGuard(const NameGuard&) = delete;
+  NameGuard& operator=(const NameGuard&) = delete;
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::shared_ptr<void> entry_;
+};
+
+// A new upload of the held name: marks every running job of it superseded,
+// counts a new generation of its stored upload (a job started for an earlier
+// one never writes its result) and forgets a failed job's reason.
+void supersedeJobs(const NameGuard& held);
+
+// The same under a guard of its own, with underGuard run under it (the
+// upload deletes its old file and result file there).
 void supersedeJobs(const std::string& uploadName, const std::function<void()>& underGuard);
+
+// Why the last job of uploadName ended without its result (its result file
+// could not be written); nullopt when it did not fail, or a new upload or
+// job of the name came since.
+std::optional<base::Error> jobFailure(const std::string& uploadName);
 
 // The progress of the newest current job of uploadName; nullopt when no job
 // of that name runs or every one is superseded. The estimate of a paced job
@@ -84,9 +112,11 @@ class JobTicket {
   // Sleeps for the pause, ending early on a cancel; false (at once) when the
   // job is superseded.
   bool pause(std::chrono::milliseconds duration);
-  // Under the name's guard: runs write when the job is still current and
-  // leaves the registry either way. Returns whether write ran.
-  bool finish(const std::function<void()>& write);
+  // Under the name's guard: runs write when the job is still current (not
+  // superseded, and its upload is still the generation it started for) and
+  // leaves the registry either way; an error from write is kept as the job's
+  // failure (jobFailure). Returns whether write ran.
+  bool finish(const std::function<base::Result<void>()>& write);
 
   // Used by the registry under its mutex.
   void markSuperseded();

@@ -440,6 +440,37 @@ TEST_F(JobTest, TheNewerUploadsResultSurvivesTheOlderJob) {
   EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{"new", "new"}}));
 }
 
+// A result that cannot be written (here a folder stands in its place) ends
+// the job as failed with its reason, leaves no part of a file, and is
+// forgotten at the name's next upload.
+TEST_F(JobTest, AResultThatCannotBeWrittenEndsTheJobAsFailed) {
+  Standin standin;
+  std::filesystem::create_directory(base::workPath(work_.work(), "doc.srt.tmp"));
+  runSpellCheck({"안되"}, work_.work(), "doc.srt", makePortalChecker(kKey));
+  auto failure = jobFailure("doc.srt");
+  ASSERT_TRUE(failure);
+  EXPECT_NE(failure->message.find("doc.srt.tmp"), std::string::npos) << failure->message;
+  EXPECT_FALSE(jobProgress("doc.srt"));
+  for (const auto& entry : std::filesystem::directory_iterator(work_.work())) {
+    EXPECT_EQ(entry.path().filename(), "doc.srt.tmp") << "left behind: " << entry.path();
+  }
+  supersedeJobs("doc.srt", [] {});
+  EXPECT_FALSE(jobFailure("doc.srt")) << "a new upload starts afresh";
+}
+
+// A re-check waits for the name's guard and refuses while a check of the
+// name still runs, saying so.
+TEST_F(JobTest, ARecheckWhileACheckOfTheNameRunsSaysSo) {
+  Standin standin({"--only", "1", "--hold"});
+  std::thread job([this] { runSpellCheck({"a"}, work_.work(), "doc.srt", makePortalChecker(kKey)); });
+  waitForRequests(standin, 1);
+  auto started = startRecheck(work_.work(), "doc.srt", makePortalChecker(kKey));
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error().message, "a check of this name is still running");
+  standin.release();
+  job.join();
+}
+
 TEST_F(JobTest, ProgressCountsFinishedChunksWhileTheJobRuns) {
   Standin standin({"--only", "2", "--hold"});
   std::string name = "progress.srt";

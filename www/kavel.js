@@ -304,12 +304,26 @@ function pollOnce(poll) {
   });
 }
 
+// The message for a progress reply of a check that ended without its result
+// (the disk was full, say), or null.
+function jobFailure(parsed) {
+  if (!parsed.ok || parsed.value === null || typeof parsed.value !== "object") return null;
+  if (parsed.value.state !== "failed") return null;
+  return "검사 결과를 저장하지 못했습니다: " + String(parsed.value.error || "");
+}
+
 function pollProgress(poll) {
   request("GET", "/getProgress", { resfile: poll.resultName })
     .done(function (text) {
       if (!isCurrent(poll)) return;
       var moved = false;
       var parsed = parseJson(text);
+      var failure = jobFailure(parsed);
+      if (failure !== null) {
+        $("#on-progress-msg").hide();
+        failCheck(failure);
+        return;
+      }
       if (parsed.ok && parsed.value !== null && typeof parsed.value === "object") {
         var done = parseInt(parsed.value.done, 10);
         var total = parseInt(parsed.value.total, 10);
@@ -575,11 +589,13 @@ function recheckUnchecked() {
   }
   if (rows.length === 0) return;
   $("#btn-recheck").prop("disabled", true);
-  request("GET", "/recheck", { resfile: lastResultName, checker: lastChecker }).done(function (text) {
+  request("POST", "/recheck", { resfile: lastResultName, checker: lastChecker }).done(function (text) {
     var parsed = parseJson(text);
-    var count = parsed.ok && parsed.value !== null && typeof parsed.value === "object" ? parseInt(parsed.value.TXTCNT, 10) : NaN;
+    var reply = parsed.ok && parsed.value !== null && typeof parsed.value === "object" ? parsed.value : {};
+    var count = parseInt(reply.TXTCNT, 10);
     if (!(count > 0)) {
-      alert("다시 검사하지 못했습니다. 잠시후 다시 시도바랍니다.");
+      var why = typeof reply.ERROR === "string" && reply.ERROR !== "" ? " (" + reply.ERROR + ")" : "";
+      alert("다시 검사하지 못했습니다" + why + ". 잠시후 다시 시도바랍니다.");
       $("#btn-recheck").prop("disabled", false);
       return;
     }
@@ -597,6 +613,15 @@ function pollRecheck(poll, rows) {
   request("GET", "/getProgress", { resfile: poll.resultName }).done(function (text) {
     if (!isCurrent(poll)) return;
     var parsed = parseJson(text);
+    var failure = jobFailure(parsed);
+    if (failure !== null) {
+      // The earlier result stays as it was, and so does the table.
+      stopPoll();
+      $("#on-progress-msg").hide();
+      $("#btn-recheck").prop("disabled", false);
+      alert(failure);
+      return;
+    }
     if (parsed.ok && parsed.value !== null && typeof parsed.value === "object") {
       var done = parseInt(parsed.value.done, 10);
       var total = parseInt(parsed.value.total, 10);

@@ -39,7 +39,7 @@ test('without the portal an SRT upload checks offline, says so, and its checked 
     assert.deepEqual(await download('movie_checked.srt'), Buffer.from(checked));
 
     // A re-check without the portal runs offline too; nothing here is unchecked.
-    const res = await fetch(`${kavel.url}/recheck?resfile=movie.srt.tmp&checker=naver`, { headers: scriptHeaders });
+    const res = await fetch(`${kavel.url}/recheck?resfile=movie.srt.tmp&checker=naver`, { method: 'POST', headers: scriptHeaders });
     assert.equal(await res.text(), '{"CHECKER":"offline","TXTCNT":"0"}');
   } finally {
     await kavel.stop();
@@ -53,7 +53,7 @@ test('with the offline checker chosen nothing reaches the service; the portal\'s
     assert.equal(await upload('a.srt', Buffer.from(srt), 'srt', { checker: 'offline' }), '{"CHECKER":"offline","TXTCNT":"2"}');
     const pairs = JSON.parse(await waitForResult('a.srt'));
     assert.equal(pairs[0].html, checkedHtml.replaceAll('"', '&#34;'));
-    const res = await fetch(`${kavel.url}/recheck?resfile=a.srt.tmp&checker=offline`, { headers: scriptHeaders });
+    const res = await fetch(`${kavel.url}/recheck?resfile=a.srt.tmp&checker=offline`, { method: 'POST', headers: scriptHeaders });
     assert.equal(await res.text(), '{"CHECKER":"offline","TXTCNT":"0"}');
     assert.deepEqual(standin.requests(), []);
 
