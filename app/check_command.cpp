@@ -15,6 +15,7 @@
 #include "app/check_report.h"
 #include "app/platform.h"
 #include "app/progress_bar.h"
+#include "app/startup.h"
 #include "base/file_io.h"
 #include "documents/decode.h"
 #include "documents/kind_detect.h"
@@ -27,6 +28,7 @@
 #include "speller/offline_dictionary.h"
 #include "speller/service_settings.h"
 #include "speller/stamps.h"
+#include "speller/user_words.h"
 
 namespace app {
 namespace {
@@ -235,6 +237,7 @@ int runCheckCommand(const std::vector<std::string>& args) {
   speller::initDice();
   speller::loadServiceSettings();
   speller::loadDictionarySettings();
+  speller::setUserWordsFile(options->wordsFile.empty() ? defaultUserWordsFile() : options->wordsFile);
   int status = 0;
   {
     CheckSession session(*options, *workDir);

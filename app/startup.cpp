@@ -12,6 +12,7 @@
 #include "speller/offline_dictionary.h"
 #include "speller/service_settings.h"
 #include "speller/stamps.h"
+#include "speller/user_words.h"
 
 namespace app {
 namespace {
@@ -84,6 +85,12 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string defaultUserWordsFile() {
+  auto exe = executablePath();
+  if (!exe) return {};
+  return folderOf(*exe) + "/" + speller::kUserWordsFileName;
+}
+
 int run(int argc, char** argv) {
   base::tuneMemory();
   prepareProcess();
@@ -99,6 +106,7 @@ int run(int argc, char** argv) {
   const Options options = readCommandLine(std::vector<std::string>(argv, argv + argc));
   speller::loadServiceSettings();
   speller::loadDictionarySettings();
+  speller::setUserWordsFile(defaultUserWordsFile());
   speller::initJQuery();
   webserv("127.0.0.1", kavel::config::kPort, options.devWeb, workDir);
   TrayMenu menu;

@@ -21,6 +21,11 @@ Options readCommandLine(const std::vector<std::string>& args);
 // The folder part of a path ("/a/b/kavel" -> "/a/b").
 std::string folderOf(const std::string& path);
 
+// The user's word list (speller/user_words.h) in Kavel's data folder: the
+// folder that holds the work folder, beside the program, and outside work/,
+// which users may empty. Empty when the program's path is unknown.
+std::string defaultUserWordsFile();
+
 int run(int argc, char** argv);
 
 }  // namespace app

@@ -25,7 +25,7 @@ struct Route {
 
 // Matched exactly on the decoded path, whatever the method. "/getResFile/" is
 // matched as a prefix before these. The acting ones are listed in guard.h.
-constexpr std::array<Route, 10> kRoutes = {{
+constexpr std::array<Route, 11> kRoutes = {{
     {"/getVer", getVersion},
     {"/saveData", saveData},
     {"/shutdown", shutdownServ},
@@ -34,6 +34,7 @@ constexpr std::array<Route, 10> kRoutes = {{
     {"/getCues", getCues},
     {"/recheck", recheck},
     {"/cancelCheck", cancelCheck},
+    {"/addWord", addWord},
     {"/uploadXML", uploadXML},
     {"/checkAlive", checkAlive},
 }};

@@ -84,6 +84,7 @@ struct Earlier {
 void spellCheckProc(ChunkPlan plan, std::string workDir, std::string uploadName,
                     std::unique_ptr<Checker> checker, std::unique_ptr<JobTicket> ticket,
                     Earlier earlier) {
+  if (earlier.positions.empty()) checker->readDocument(plan.texts());
   std::vector<spellResult> pairs;
   bool anyChecked = false;
   bool superseded = false;
@@ -213,6 +214,9 @@ size_t startRecheck(const std::string& workDir, const std::string& uploadName,
     ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(plan), paced(*checker));
   });
   if (!ticket) return 0;
+  base::TextList document;
+  for (const spellResult& pair : earlier.pairs) document.push_back(unescapeHtml(pair.OriginHTML));
+  checker->readDocument(document);
   const size_t count = earlier.positions.size();
   startThread(std::move(plan), workDir, uploadName, std::move(checker), std::move(ticket),
               std::move(earlier));
