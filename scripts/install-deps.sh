@@ -10,7 +10,7 @@ set -euo pipefail
 # dpkg-dev: apt-get source, for the sources compiled in (scripts/fetch-sources.sh).
 packages=(build-essential cmake pkg-config git
   dpkg-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libexpat1-dev
-  nlohmann-json3-dev libhunspell-dev hunspell-ko nodejs npm)
+  nlohmann-json3-dev hunspell-ko nodejs npm)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-19 libclang-rt-19-dev
     llvm-19 chromium fonts-nanum openssl curl hunspell)
