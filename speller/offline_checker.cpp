@@ -30,8 +30,8 @@ void appendMark(std::string& html, Mark mark, std::string_view text) {
 }
 
 // The common particles a name may carry, longest first.
-constexpr std::array<std::string_view, 14> kNameParticles = {
-    "에게", "이나", "이", "가", "은", "는", "을", "를", "의", "에", "와", "과", "도", "만"};
+constexpr std::array<std::string_view, 14> kNameParticles = {"에게", "이나", "이", "가", "은", "는", "을",
+                                                             "를",   "의",   "에", "와", "과", "도", "만"};
 
 // The word without one of those particles, when a syllable stays.
 std::string_view cutParticle(std::string_view word) {

@@ -1,7 +1,6 @@
 #include "speller/offline_checker.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <atomic>
@@ -34,7 +33,7 @@ class OfflineCheckerTest : public ::testing::Test {
 TEST_F(OfflineCheckerTest, CorrectsSubtitleLines) {
   struct Case {
     std::string text;
-    std::string html;  // origin_html is the text, escaped
+    std::string html;                                // origin_html is the text, escaped
     std::optional<std::string> fill = std::nullopt;  // the text, escaped, when not given
   };
   const Case cases[] = {
@@ -65,8 +64,10 @@ TEST_F(OfflineCheckerTest, CorrectsSubtitleLines) {
       {"'금새'... 왔네", "&#39;" + red("금세") + "&#39;... 왔네"},
       {"“안되요”", "“" + red("안돼요") + "”"},
       // Tags and line-break marks pass through.
-      {"<i>금새</i>↵할줄", "&lt;i&gt;" + red("금세") + "&lt;/i&gt;↵" + green("할 줄"), "&lt;i&gt;금새&lt;/i&gt;↵할 줄"},
-      {"<font color=\"#ff0\">할줄</font>", "&lt;font color=&#34;#ff0&#34;&gt;" + green("할 줄") + "&lt;/font&gt;",
+      {"<i>금새</i>↵할줄", "&lt;i&gt;" + red("금세") + "&lt;/i&gt;↵" + green("할 줄"),
+       "&lt;i&gt;금새&lt;/i&gt;↵할 줄"},
+      {"<font color=\"#ff0\">할줄</font>",
+       "&lt;font color=&#34;#ff0&#34;&gt;" + green("할 줄") + "&lt;/font&gt;",
        "&lt;font color=&#34;#ff0&#34;&gt;할 줄&lt;/font&gt;"},
       // Numbers, Latin words and jamo pass through; Hangul after a number is
       // looked up without it.
@@ -126,7 +127,8 @@ TEST_F(OfflineCheckerTest, AChunkGivesOnePairPerTextInOrder) {
 }
 
 TEST_F(OfflineCheckerTest, JobsOnSeveralThreadsGetTheSameAnswers) {
-  const std::vector<std::string> texts = {"안되요", "몇일", "할수있어", "갈데가", "금새", "뷁뷁", "로비스트와"};
+  const std::vector<std::string> texts = {"안되요", "몇일", "할수있어",  "갈데가",
+                                          "금새",   "뷁뷁", "로비스트와"};
   std::vector<std::string> expected;
   for (const std::string& text : texts) expected.push_back(checker_->checkText(text).HTML);
   std::vector<std::vector<std::string>> got(4);

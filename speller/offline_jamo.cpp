@@ -24,17 +24,17 @@ struct ConfusionSet {
 
 // Indices in Unicode's order of initials, medials and finals.
 constexpr ConfusionSet kConfusions[] = {
-    {kMedial, {1, 5, -1}},    // ㅐ ㅔ
-    {kMedial, {3, 7, -1}},    // ㅒ ㅖ
-    {kMedial, {11, 10, 15}},  // ㅚ ㅙ ㅞ
-    {kMedial, {4, 8, -1}},    // ㅓ ㅗ
-    {kMedial, {19, 20, -1}},  // ㅢ ㅣ
-    {kInitial, {12, 13, -1}}, // ㅈ ㅉ
-    {kInitial, {0, 1, -1}},   // ㄱ ㄲ
-    {kInitial, {3, 4, -1}},   // ㄷ ㄸ
-    {kInitial, {7, 8, -1}},   // ㅂ ㅃ
-    {kInitial, {9, 10, -1}},  // ㅅ ㅆ
-    {kFinal, {19, 20, -1}},   // ㅅ ㅆ
+    {kMedial, {1, 5, -1}},     // ㅐ ㅔ
+    {kMedial, {3, 7, -1}},     // ㅒ ㅖ
+    {kMedial, {11, 10, 15}},   // ㅚ ㅙ ㅞ
+    {kMedial, {4, 8, -1}},     // ㅓ ㅗ
+    {kMedial, {19, 20, -1}},   // ㅢ ㅣ
+    {kInitial, {12, 13, -1}},  // ㅈ ㅉ
+    {kInitial, {0, 1, -1}},    // ㄱ ㄲ
+    {kInitial, {3, 4, -1}},    // ㄷ ㄸ
+    {kInitial, {7, 8, -1}},    // ㅂ ㅃ
+    {kInitial, {9, 10, -1}},   // ㅅ ㅆ
+    {kFinal, {19, 20, -1}},    // ㅅ ㅆ
 };
 
 bool confused(Slot slot, int a, int b) {

@@ -32,8 +32,9 @@ void expectCorrections(const std::vector<Case>& cases, const SpellFunction& spel
 // Only the spacing rule's cut before a bound noun fills the edit field; the
 // rest is shown when near, else the word is left for a look.
 TEST(ChooseCorrection, FillsOnlyTheBoundNounCutAndShowsOnlyNearWords) {
-  SpellFunction spell = knows({"할", "수", "있어", "먹을", "없다", "수없다", "갈", "데", "데가", "없는", "재미",
-                               "어이없다", "이런", "거", "금세", "장관", "임", "로스트비프와", "어의"});
+  SpellFunction spell =
+      knows({"할", "수", "있어", "먹을", "없다", "수없다", "갈", "데", "데가", "없는", "재미", "어이없다",
+             "이런", "거", "금세", "장관", "임", "로스트비프와", "어의"});
   expectCorrections(
       {
           {"할수", Mark::kSpacing, "할 수", true},
