@@ -29,9 +29,11 @@ void appendMark(std::string& html, Mark mark, std::string_view text) {
   html += "</em>";
 }
 
-// The common particles a name may carry, longest first.
-constexpr std::array<std::string_view, 14> kNameParticles = {"에게", "이나", "이", "가", "은", "는", "을",
-                                                             "를",   "의",   "에", "와", "과", "도", "만"};
+// The common particles a name may carry, longest first: the written ones,
+// and 한테, 랑, 에서 and 로 of speech.
+constexpr std::array<std::string_view, 22> kNameParticles = {
+    "한테서", "에게", "이나", "한테", "이랑", "에서", "으로", "이", "가", "은", "는",
+    "을",     "를",   "의",   "에",   "와",   "과",   "도",   "만", "랑", "로", "께"};
 
 // The word without one of those particles, when a syllable stays.
 std::string_view cutParticle(std::string_view word) {
@@ -53,7 +55,6 @@ std::string_view cutSuffixes(std::string_view word) {
 }
 
 bool isParticleAfterNumber(std::string_view word) {
-  if (word == "로" || word == "으로" || word == "이나") return true;
   return std::find(kNameParticles.begin(), kNameParticles.end(), word) != kNameParticles.end();
 }
 

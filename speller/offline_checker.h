@@ -16,10 +16,10 @@
 //
 // A word is not marked when it passes, when the user's word list
 // (user_words.h) holds it, when it is a name (a word that, cut of one of
-// the particles 이 가 은 는 을 를 의 에 에게 와 과 도 만 이나, stands at
-// least twice in the document read by readDocument), when cut of those
-// particles and of 님/씨/들 it passes, or, right after a number, when it is
-// such a particle or 로/으로.
+// the particles 이 가 은 는 을 를 의 에 에게 와 과 도 만 이나 or of the
+// spoken 한테 한테서 랑 이랑 에서 로 으로 께, stands at least twice in the
+// document read by readDocument), when cut of those particles and of
+// 님/씨/들 it passes, or, right after a number, when it is such a particle.
 //
 // The checker holds a lease on the dictionary for its whole life (one job)
 // and caches the dictionary's answers and every word's correction.

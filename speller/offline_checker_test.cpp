@@ -90,8 +90,10 @@ TEST_F(OfflineCheckerTest, CorrectsSubtitleLines) {
 TEST_F(OfflineCheckerTest, NamesAndListedWordsAreNotFlagged) {
   const std::string once = "블레셋인에게 갔다";
   EXPECT_EQ(checker_->checkText(once).HTML, violet("블레셋인에게") + " 갔다");
-  checker_->readDocument({"삼손이 왔다", once, "블레셋인이 싫어", "뷁뷁은 없어", "로비스트"});
+  checker_->readDocument(
+      {"삼손이 왔다", once, "블레셋인이 싫어", "뷁뷁은 없어", "로비스트", "은비한테", "은비가"});
   EXPECT_EQ(checker_->checkText(once).HTML, once);
+  EXPECT_EQ(checker_->checkText("은비한테 빌렸어").HTML, "은비한테 빌렸어");
   EXPECT_EQ(checker_->checkText("삼손과 로비스트와").HTML, red("삼촌과") + " " + violet("로비스트와"));
   // A new document: its own names.
   checker_->readDocument({"로비스트와", "로비스트를"});
