@@ -99,31 +99,6 @@ std::vector<Edit> singleEdits(const std::vector<Syllable>& word, bool confusions
   return confusions;
 }
 
-std::vector<int> flatJamo(const std::vector<Syllable>& syllables) {
-  std::vector<int> out;
-  for (const Syllable& s : syllables) {
-    out.push_back(s.jamo[0]);
-    out.push_back(100 + s.jamo[1]);
-    if (s.jamo[2] != 0) out.push_back(200 + s.jamo[2]);
-  }
-  return out;
-}
-
-size_t editDistance(const std::vector<int>& a, const std::vector<int>& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 }  // namespace
 
 std::optional<std::string> nearWord(const std::string& word, const SpellFunction& spell) {
@@ -154,23 +129,6 @@ std::optional<std::string> nearWord(const std::string& word, const SpellFunction
     }
   }
   return std::nullopt;
-}
-
-bool isNearSuggestion(const std::string& word, const std::string& suggestion) {
-  auto a = decompose(word), b = decompose(suggestion);
-  if (!a || !b) return false;
-  if (a->size() != b->size()) return editDistance(flatJamo(*a), flatJamo(*b)) <= 1;
-  int edits = 0;
-  bool anyConfusion = false;
-  for (size_t i = 0; i < a->size(); ++i) {
-    for (int slot = kInitial; slot <= kFinal; ++slot) {
-      int x = (*a)[i].jamo[slot], y = (*b)[i].jamo[slot];
-      if (x == y) continue;
-      ++edits;
-      anyConfusion = anyConfusion || confused(static_cast<Slot>(slot), x, y);
-    }
-  }
-  return edits <= 1 || (edits == 2 && anyConfusion);
 }
 
 }  // namespace speller

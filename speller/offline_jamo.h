@@ -1,7 +1,7 @@
 // Words as jamo: each Hangul syllable is an initial, a medial and a final
 // (possibly none), and two words are near when few of those differ. The
-// offline checker's own suggestions come from here; a dictionary suggestion
-// is shown only when it is as near. Pure functions, thread-safe.
+// offline checker's suggestions come from here alone. Pure functions,
+// thread-safe.
 //
 // One jamo edit replaces one initial, one medial or one final (a final may
 // be added or dropped). The listed confusions are the jamo that speakers mix
@@ -25,11 +25,5 @@ inline constexpr int kMaxCandidateLookUps = 2000;
 // right. nullopt when none passes within kMaxCandidateLookUps.
 // REQUIRES: word is made of Hangul syllables.
 std::optional<std::string> nearWord(const std::string& word, const SpellFunction& spell);
-
-// Whether suggestion is at most one jamo edit from word (a syllable's jamo
-// removed or added counts as one edit per jamo), or two edits of which one
-// is a listed confusion. Blanks are left out of the comparison; a
-// suggestion that only adds blanks is near.
-bool isNearSuggestion(const std::string& word, const std::string& suggestion);
 
 }  // namespace speller

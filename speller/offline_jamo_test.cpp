@@ -45,30 +45,5 @@ TEST(NearWord, AsksTheDictionaryAtMostTheLimit) {
   EXPECT_FALSE(asked.contains("가나다라마바사아자차"));
 }
 
-TEST(IsNearSuggestion, OneJamoOrAListedConfusionWithOneMore) {
-  struct Case {
-    std::string word, suggestion;
-    bool near;
-  };
-  const Case cases[] = {
-      {"장관님", "장관임", true},       // one initial
-      {"어의없다", "어이없다", true},   // ㅢ/ㅣ
-      {"됬다", "됐다", true},           // ㅚ/ㅙ
-      {"해야한다", "해야 한다", true},  // blanks only
-      {"몇일", "며칠", false},          // a final moved: two edits, no confusion
-      {"로비스트와", "로스트비프와", false},
-      {"기숙학교", "국민학교", false},
-      {"암적인", "암석인", true},  // one initial: shown, never filled in
-      {"삼손", "삼촌", true},
-      {"블레셋인에게", "인플레이션에게", false},
-      {"갈데가", "갈 데가", true},
-      {"abc", "abd", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.word + " " + c.suggestion);
-    EXPECT_EQ(isNearSuggestion(c.word, c.suggestion), c.near);
-  }
-}
-
 }  // namespace
 }  // namespace speller

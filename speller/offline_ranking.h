@@ -15,7 +15,8 @@
 //  5. none (violet): the word stays as it is.
 // The dictionary's own suggestion search is never asked: it takes a tenth
 // of a second to a second a word, and what it could add within the limits
-// of what is shown (isNearSuggestion, or blanks alone) is found above.
+// of what may be shown (one jamo edit, or a listed confusion and one more,
+// or blanks alone) is found above.
 // A bound-noun cut follows a syllable ending in ㄴ or ㄹ (an adnominal form:
 // 할, 먹을, 한, 하는; not the determiner 웬), or -기 before 때문; the piece
 // after it is one of 수 것 거 데 줄 지 바 뿐 만큼 듯 때문 때, alone or with
