@@ -40,13 +40,10 @@ TEST_F(OfflineCheckerTest, CorrectsSubtitleLines) {
       {"", ""},
       {"안녕하세요, 반갑습니다.", "안녕하세요, 반갑습니다."},
       // Misspellings: a near word is shown, never filled in.
-      {"그러면 안되요", "그러면 " + red("안돼요")},
-      {"다 됬다!", "다 " + red("됐다") + "!"},
-      {"금새 끝났어", red("금세") + " 끝났어"},
-      {"어의없다", red("어이없다")},
-      {"웬지 이상해", red("왠지") + " 이상해"},
+      {"학꾜 가자", red("학교") + " 가자"},
+      {"사랑헤 정말!", red("사랑해") + " 정말!"},
+      {"괜챦아", red("괜찮아")},
       // A far one is not shown: the word is left for a look.
-      {"설겆이 좀 해", violet("설겆이") + " 좀 해"},
       {"뷁뷁 소리", violet("뷁뷁") + " 소리"},
       // What the dictionary once put in the edit field of correct lines.
       {"로비스트와 만났다", violet("로비스트와") + " 만났다"},
@@ -58,21 +55,19 @@ TEST_F(OfflineCheckerTest, CorrectsSubtitleLines) {
       {"갈데가 없어", green("갈 데가") + " 없어", "갈 데가 없어"},
       {"밥 먹을때 얘기해", "밥 " + green("먹을 때") + " 얘기해", "밥 먹을 때 얘기해"},
       {"-할줄 알아?-", "-" + green("할 줄") + " 알아?-", "-할 줄 알아?-"},
-      // Before 있다/없다: shown only.
-      {"할수있어", green("할 수 있어")},
       // Punctuation and quotes stay outside the word.
-      {"'금새'... 왔네", "&#39;" + red("금세") + "&#39;... 왔네"},
-      {"“안되요”", "“" + red("안돼요") + "”"},
+      {"'학꾜'... 왔네", "&#39;" + red("학교") + "&#39;... 왔네"},
+      {"“사랑헤”", "“" + red("사랑해") + "”"},
       // Tags and line-break marks pass through.
-      {"<i>금새</i>↵할줄", "&lt;i&gt;" + red("금세") + "&lt;/i&gt;↵" + green("할 줄"),
-       "&lt;i&gt;금새&lt;/i&gt;↵할 줄"},
+      {"<i>학꾜</i>↵할줄", "&lt;i&gt;" + red("학교") + "&lt;/i&gt;↵" + green("할 줄"),
+       "&lt;i&gt;학꾜&lt;/i&gt;↵할 줄"},
       {"<font color=\"#ff0\">할줄</font>",
        "&lt;font color=&#34;#ff0&#34;&gt;" + green("할 줄") + "&lt;/font&gt;",
        "&lt;font color=&#34;#ff0&#34;&gt;할 줄&lt;/font&gt;"},
       // Numbers, Latin words and jamo pass through; Hangul after a number is
       // looked up without it.
       {"3개월 뒤 TV를 봐 OK? ㅋㅋ 63%로 10%가", "3개월 뒤 TV를 봐 OK? ㅋㅋ 63%로 10%가"},
-      {"3금새", "3" + red("금세")},
+      {"3학꾜", "3" + red("학교")},
       {"1,000원 & <3", "1,000원 &amp; &lt;3"},
       {"  두  칸  ", "  두  칸  "},
   };

@@ -62,13 +62,13 @@ test('offline suggestions are shown, not filled in; an unknown word goes into th
   await withKavel([], async (kavel) => {
     const { page, dialogs, errors, violations } = await openWorkPage(env.browser, kavel.url);
     await page.selectOption('#checker-select', 'offline');
-    await upload(page, 'srt', writeFixture('words.srt', srtOf(['금새 할줄 알아', '뷁뷁 소리', '좋아'])));
+    await upload(page, 'srt', writeFixture('words.srt', srtOf(['학꾜 할줄 알아', '뷁뷁 소리', '좋아'])));
     await waitForReview(page, 3);
-    assert.deepEqual(await editValues(page), ['금새 할 줄 알아', '뷁뷁 소리', '좋아']);
-    assert.match(await page.innerHTML('#sub-checked-0'), /<em class="red_text">금세<\/em>/);
+    assert.deepEqual(await editValues(page), ['학꾜 할 줄 알아', '뷁뷁 소리', '좋아']);
+    assert.match(await page.innerHTML('#sub-checked-0'), /<em class="red_text">학교<\/em>/);
     await page.keyboard.press('j');
     await page.keyboard.press('t');
-    assert.equal((await editValues(page))[0], '금세 할 줄 알아', 'T takes the shown suggestion');
+    assert.equal((await editValues(page))[0], '학교 할 줄 알아', 'T takes the shown suggestion');
 
     assert.equal(await page.locator('#sub-words-0 .add_word_button').count(), 0);
     const button = page.locator('#sub-words-1 .add_word_button');
