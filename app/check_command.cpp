@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/check_options.h"
+#include "app/data_folder.h"
 #include "app/check_report.h"
 #include "app/platform.h"
 #include "app/progress_bar.h"
@@ -21,6 +22,7 @@
 #include "speller/offline_dictionary.h"
 #include "speller/service_settings.h"
 #include "speller/stamps.h"
+#include "speller/user_words.h"
 
 namespace app {
 namespace {
@@ -197,6 +199,7 @@ int runCheckCommand(const std::vector<std::string>& args) {
   speller::initDice();
   speller::loadServiceSettings();
   speller::loadDictionarySettings();
+  speller::setUserWordsFile(options->wordsFile.empty() ? dataFile(speller::kUserWordsFileName) : options->wordsFile);
   int status = 0;
   {
     CheckSession session(*options);

@@ -6,13 +6,14 @@ namespace app {
 namespace {
 
 enum : int { kType = 't', kChecker = 'c', kApply = 'a', kOut = 'o', kFormat = 'f', kHelp = 'h',
-             kVersion = 'V' };
+             kVersion = 'V', kWords = 'w' };
 
 const option kLongOptions[] = {
     {"type", required_argument, nullptr, kType},     {"checker", required_argument, nullptr, kChecker},
     {"apply", no_argument, nullptr, kApply},         {"out", required_argument, nullptr, kOut},
     {"format", required_argument, nullptr, kFormat}, {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},     {nullptr, 0, nullptr, 0}};
+    {"version", no_argument, nullptr, kVersion},     {"words", required_argument, nullptr, kWords},
+    {nullptr, 0, nullptr, 0}};
 
 base::Error usageError(std::string text) {
   return base::Error{base::ErrorCode::kInvalidInput, std::move(text)};
@@ -60,6 +61,10 @@ base::Result<CheckOptions> readCheckOptions(const std::vector<std::string>& args
         }
         options.format = value == "json" ? ReportFormat::kJson : ReportFormat::kText;
         break;
+      case kWords:
+        if (value.empty()) return std::unexpected(usageError("--words needs a file"));
+        options.wordsFile = value;
+        break;
       case kHelp: options.help = true; break;
       case kVersion: options.version = true; break;
       case ':': return std::unexpected(usageError("option '" + std::string(argv[optind - 1]) + "' needs a value"));
@@ -84,6 +89,8 @@ std::string checkUsage() {
          "  --apply                  write a checked copy with every correction taken,\n"
          "                           beside each FILE under the page's output name\n"
          "  --out=DIR                with --apply, write the copies into DIR instead\n"
+         "  --words=FILE             the word list the offline checker never flags, one\n"
+         "                           word a line (default: words.txt beside the program)\n"
          "  --format=text|json       the report on standard output: blocks of text, or one\n"
          "                           JSON object per file, one per line (default: text)\n"
          "  -h, --help               show this help and exit\n"

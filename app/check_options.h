@@ -20,6 +20,7 @@ struct CheckOptions {
   bool apply = false;
   std::string outDir;  // empty: each checked copy goes beside its input
   ReportFormat format = ReportFormat::kText;
+  std::string wordsFile;  // empty: words.txt in Kavel's data folder
   bool help = false;
   bool version = false;
 };

@@ -9,7 +9,7 @@ using Args = std::vector<std::string>;
 
 TEST(CheckOptionsTest, ReadsOptionsInTheGnuForm) {
   auto options = readCheckOptions({"a.srt", "--type=smi", "--checker", "offline", "--apply", "--out",
-                                   "out dir", "--format=json", "b.smi"});
+                                   "out dir", "--format=json", "b.smi", "--words", "my words.txt"});
   ASSERT_TRUE(options.has_value()) << options.error().message;
   EXPECT_EQ(options->files, (Args{"a.srt", "b.smi"}));
   EXPECT_EQ(options->type, "smi");
@@ -17,6 +17,7 @@ TEST(CheckOptionsTest, ReadsOptionsInTheGnuForm) {
   EXPECT_TRUE(options->apply);
   EXPECT_EQ(options->outDir, "out dir");
   EXPECT_EQ(options->format, ReportFormat::kJson);
+  EXPECT_EQ(options->wordsFile, "my words.txt");
 
   auto plain = readCheckOptions({"--", "--apply"});
   ASSERT_TRUE(plain.has_value());
@@ -24,6 +25,7 @@ TEST(CheckOptionsTest, ReadsOptionsInTheGnuForm) {
   EXPECT_FALSE(plain->apply);
   EXPECT_EQ(plain->checker, speller::CheckerKind::kPortal);
   EXPECT_EQ(plain->format, ReportFormat::kText);
+  EXPECT_EQ(plain->wordsFile, "");
 }
 
 TEST(CheckOptionsTest, RefusesWhatItCannotRead) {
@@ -36,6 +38,7 @@ TEST(CheckOptionsTest, RefusesWhatItCannotRead) {
       {{"--bogus", "a"}, "unknown option '--bogus'"},
       {{"a", "--type"}, "option '--type' needs a value"},
       {{"--out=x", "a"}, "--out needs --apply"},
+      {{"--words=", "a"}, "--words needs a file"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(message);

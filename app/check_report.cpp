@@ -89,7 +89,8 @@ std::vector<LineReport> linesToReview(const std::vector<std::string>& texts,
     LineReport line;
     line.line = i + 1;
     line.original = texts[i];
-    line.correction = shownText(pairs[i].HTML);
+    line.correction = shownText(pairs[i].fill ? *pairs[i].fill : pairs[i].HTML);
+    if (pairs[i].fill && shownText(pairs[i].HTML) != line.correction) line.suggestion = shownText(pairs[i].HTML);
     line.kinds = markKinds(pairs[i].HTML);
     line.checked = !pairs[i].unchecked;
     if (line.checked && line.kinds.empty() && line.correction == line.original) continue;
@@ -105,7 +106,7 @@ std::vector<LineReport> linesToReview(const std::vector<std::string>& texts,
 std::vector<std::string> correctedValues(const std::vector<speller::spellResult>& pairs) {
   std::vector<std::string> values;
   values.reserve(pairs.size());
-  for (const auto& pair : pairs) values.push_back(shownText(pair.HTML));
+  for (const auto& pair : pairs) values.push_back(shownText(pair.fill ? *pair.fill : pair.HTML));
   return values;
 }
 
@@ -129,6 +130,7 @@ std::string textReport(const FileReport& report) {
     }
     out += "]\n  - " + line.original + "\n";
     if (line.checked) out += "  + " + line.correction + "\n";
+    if (!line.suggestion.empty()) out += "  ? " + line.suggestion + "\n";
   }
   if (!report.error.empty()) {
     out += report.file + ": " + report.error + "\n";
@@ -146,13 +148,15 @@ std::string textReport(const FileReport& report) {
 std::string jsonReport(const FileReport& report) {
   nlohmann::ordered_json changes = nlohmann::ordered_json::array();
   for (const auto& line : report.changes) {
-    changes.push_back({{"line", line.line},
-                       {"number", line.number},
-                       {"start", line.start},
-                       {"original", line.original},
-                       {"correction", line.correction},
-                       {"kinds", line.kinds},
-                       {"checked", line.checked}});
+    nlohmann::ordered_json change = {{"line", line.line},
+                                     {"number", line.number},
+                                     {"start", line.start},
+                                     {"original", line.original},
+                                     {"correction", line.correction}};
+    if (!line.suggestion.empty()) change["suggestion"] = line.suggestion;
+    change["kinds"] = line.kinds;
+    change["checked"] = line.checked;
+    changes.push_back(std::move(change));
   }
   nlohmann::ordered_json object = {{"file", report.file},
                                    {"type", report.type},

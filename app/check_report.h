@@ -17,7 +17,12 @@ struct LineReport {
   std::string number;  // the subtitle's own number and start, where the kind has them
   std::string start;
   std::string original;
-  std::string correction;  // the text the page shows as the correction
+  // The text the edit field starts with: an offline pair's fill, else the
+  // correction as the page shows it.
+  std::string correction;
+  // An offline pair's correction as shown, when it differs from its fill:
+  // suggestions the user takes one by one, never applied.
+  std::string suggestion;
   std::vector<std::string> kinds;  // "spelling", "standard word", "spacing", "statistical"
   bool checked = true;
 };
@@ -47,7 +52,7 @@ std::vector<LineReport> linesToReview(const std::vector<std::string>& texts,
                                       const std::vector<speller::spellResult>& pairs,
                                       const std::vector<documents::Cue>& cues);
 
-// The values a checked copy takes: every correction.
+// The values a checked copy takes: every correction (an offline pair's fill).
 std::vector<std::string> correctedValues(const std::vector<speller::spellResult>& pairs);
 
 // 3 for an error or an unchecked line, else 1 for a suggestion, else 0.
@@ -56,7 +61,7 @@ int fileStatus(const FileReport& report);
 std::string textReport(const FileReport& report);
 // One line: {"file":..,"type":..,"checker":..,"lines":..,"unchecked":..,
 // "changes":[{"line":..,"number":..,"start":..,"original":..,"correction":..,
-// "kinds":[..],"checked":..}],"output":..|null,"error":..|null}
+// ["suggestion":..,]"kinds":[..],"checked":..}],"output":..|null,"error":..|null}
 std::string jsonReport(const FileReport& report);
 
 }  // namespace app

@@ -55,6 +55,34 @@ TEST(CheckReportTest, ReviewsMarkedAndUncheckedLinesWithTheirCues) {
   EXPECT_EQ(correctedValues(threePairs()), (std::vector<std::string>{"좋아요", "할 수 있어", "안되요"}));
 }
 
+// An offline pair: its fill is the correction and goes into the copy; what
+// it only shows is a suggestion.
+TEST(CheckReportTest, OfflinePairsCorrectWithTheirFillAndSuggestTheRest) {
+  speller::spellResult marked{"금새 할수 &amp;",
+                              "<em class='red_text'>금세</em> <em class='green_text'>할 수</em> &amp;",
+                              false, false, "금새 할 수 &amp;"};
+  speller::spellResult unknown{"삼손", "<em class='violet_text'>삼손</em>", false, false, "삼손"};
+  const std::vector<speller::spellResult> pairs{marked, unknown};
+  auto lines = linesToReview({"금새 할수 &", "삼손"}, pairs, {});
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].correction, "금새 할 수 &");
+  EXPECT_EQ(lines[0].suggestion, "금세 할 수 &");
+  EXPECT_EQ(lines[1].correction, "삼손");
+  EXPECT_EQ(lines[1].suggestion, "");
+  EXPECT_EQ(lines[1].kinds, std::vector<std::string>{"standard word"});
+  EXPECT_EQ(correctedValues(pairs), (std::vector<std::string>{"금새 할 수 &", "삼손"}));
+
+  FileReport report{"a.srt", "srt", "offline", 2, 0, lines, "", ""};
+  EXPECT_EQ(textReport(report),
+            "a.srt:1 [spelling, spacing]\n  - 금새 할수 &\n  + 금새 할 수 &\n  ? 금세 할 수 &\n"
+            "a.srt:2 [standard word]\n  - 삼손\n  + 삼손\n"
+            "a.srt: 2 lines checked by offline, 2 with suggestions\n");
+  auto json = nlohmann::json::parse(jsonReport(report));
+  EXPECT_EQ(json["changes"][0]["correction"], "금새 할 수 &");
+  EXPECT_EQ(json["changes"][0]["suggestion"], "금세 할 수 &");
+  EXPECT_FALSE(json["changes"][1].contains("suggestion"));
+}
+
 TEST(CheckReportTest, StatusAndBothForms) {
   FileReport report{"ep1.srt", "srt", "naver", 3, 0, {}, "", ""};
   EXPECT_EQ(fileStatus(report), 0);
@@ -78,6 +106,7 @@ TEST(CheckReportTest, StatusAndBothForms) {
   EXPECT_EQ(json["file"], "ep1.srt");
   EXPECT_EQ(json["changes"][0]["kinds"][0], "spacing");
   EXPECT_EQ(json["changes"][0]["line"], 2);
+  EXPECT_FALSE(json["changes"][0].contains("suggestion"));  // portal pairs have none
   EXPECT_TRUE(json["output"].is_null());
   EXPECT_EQ(json["error"], "cannot read: not found");
   EXPECT_EQ(jsonReport(report).find('\n'), jsonReport(report).size() - 1);

@@ -1,5 +1,10 @@
 #include "app/data_folder.h"
 
+#include <unistd.h>
+
+#include "app/platform.h"
+#include "base/file_io.h"
+
 namespace app {
 namespace {
 
@@ -42,6 +47,64 @@ std::vector<std::string> dataFolderCandidates(const std::string& programFolder,
     candidates.push_back(userFolder);
   }
   return candidates;
+}
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  if (slash == 2 && path[1] == ':') return path.substr(0, 3);  // a Windows drive's root: "C:/"
+  return path.substr(0, slash);
+}
+
+namespace {
+
+std::vector<std::string> programDataFolders(const std::string& programFolder) {
+  return dataFolderCandidates(programFolder, isSystemProgramFolder(programFolder), userDataFolder());
+}
+
+// Makes every missing folder of path, as far as it can.
+void makeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (!isExistFile(part)) makeFolder(part);
+  }
+  if (!isExistFile(path)) makeFolder(path);
+}
+
+// Whether a file can be made in the folder (and is removed again).
+bool canWriteIn(const std::string& folder) {
+  auto probe = base::createTempFile(folder + "/.kavel-probe.");
+  if (!probe) return false;
+  ::close(probe->fd);
+  base::removeFile(probe->path);
+  return true;
+}
+
+}  // namespace
+
+base::Result<std::string> prepareWorkFolder(const std::string& programFolder) {
+  std::string tried;
+  for (const std::string& data : programDataFolders(programFolder)) {
+    const std::string work = data + "/" + base::kWorkDir;
+    makeFolders(work);
+    if (canWriteIn(work)) return work;
+    tried += (tried.empty() ? "" : ", ") + work;
+  }
+  return base::fail(base::ErrorCode::kIo, "no work folder can be made or written (" +
+                                              (tried.empty() ? std::string("no folder to try") : tried) + ")");
+}
+
+std::string dataFile(std::string_view name) {
+  auto exe = executablePath();
+  if (!exe) return {};
+  const auto folders = programDataFolders(folderOf(*exe));
+  if (folders.empty()) return {};
+  for (const std::string& data : folders) {
+    const std::string path = data + "/" + std::string(name);
+    if (isExistFile(path)) return path;
+  }
+  return folders.front() + "/" + std::string(name);
 }
 
 }  // namespace app

@@ -1,7 +1,7 @@
 // Where Kavel keeps what it makes: its data folder, which holds the work
 // folder ("work": uploads, results, checked copies) and the user's files of
-// the offline checker. Pure functions, safe from any thread; start-up makes
-// and probes the candidates (startup.cpp).
+// the offline checker (its word list). The first functions are pure; the
+// last two ask the system (platform.h). All are safe from any thread.
 //
 // A program installed in a system folder keeps its data in the user's folder
 // (userDataFolder in platform.h). Any other program (the build tree, an
@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/error.h"
 
 namespace app {
 
@@ -29,5 +31,18 @@ bool isUnderFolder(std::string_view path, std::string_view root);
 std::vector<std::string> dataFolderCandidates(const std::string& programFolder,
                                               bool programFolderIsSystem,
                                               const std::string& userFolder);
+
+// The folder part of a path ("/a/b/kavel" -> "/a/b", "C:/KAVEL.exe" -> "C:/").
+std::string folderOf(const std::string& path);
+
+// Makes "<data>/work" in the first data folder of the program in
+// programFolder where it can be made and a file written in it; its path.
+// Error: none could be, naming the folders tried.
+[[nodiscard]] base::Result<std::string> prepareWorkFolder(const std::string& programFolder);
+
+// A file of the running program's data folder by its name: in the first data
+// folder that holds it, else in the first data folder. Makes nothing. Empty
+// when the program's path is unknown.
+std::string dataFile(std::string_view name);
 
 }  // namespace app

@@ -48,5 +48,13 @@ TEST(DataFolderTest, CandidatesInOrder) {
   EXPECT_EQ(dataFolderCandidates("/usr/bin", true, ""), List{});
 }
 
+TEST(DataFolderTest, FolderOfAPath) {
+  EXPECT_EQ(folderOf("/opt/kavel/kavel"), "/opt/kavel");
+  EXPECT_EQ(folderOf("/kavel"), "/");
+  EXPECT_EQ(folderOf("kavel"), ".");
+  EXPECT_EQ(folderOf("C:/Users/김/KAVEL.exe"), "C:/Users/김");
+  EXPECT_EQ(folderOf("C:/KAVEL.exe"), "C:/");
+}
+
 }  // namespace
 }  // namespace app

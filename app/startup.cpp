@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <thread>
 
-#include <unistd.h>
-
 #include "app/data_folder.h"
 #include "app/platform.h"
 #include "base/file_io.h"
@@ -15,6 +13,7 @@
 #include "speller/offline_dictionary.h"
 #include "speller/service_settings.h"
 #include "speller/stamps.h"
+#include "speller/user_words.h"
 
 namespace app {
 namespace {
@@ -24,24 +23,6 @@ std::string workPageAddress() { return "http://127.0.0.1:" + std::to_string(kave
 void openUpdatePage() {
   const std::string update = kavel::config::kMakerUpdateUrl;
   if (!update.empty()) openWeb(update);
-}
-
-// Makes every missing folder of path, as far as it can.
-void makeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (!isExistFile(part)) makeFolder(part);
-  }
-  if (!isExistFile(path)) makeFolder(path);
-}
-
-// Whether a file can be made in the folder (and is removed again).
-bool canWriteIn(const std::string& folder) {
-  auto probe = base::createTempFile(folder + "/.kavel-probe.");
-  if (!probe) return false;
-  ::close(probe->fd);
-  base::removeFile(probe->path);
-  return true;
 }
 
 // Makes the executable's folder the working directory (ends the process with
@@ -55,16 +36,12 @@ std::string fixWorkingDirectory() {
   auto cwd = currentDirectory();
   if (!cwd) exitProcess(0);
   if (*cwd != folder && !changeDirectory(folder)) exitProcess(0);
-  std::string tried;
-  for (const std::string& data : dataFolderCandidates(folder, isSystemProgramFolder(folder), userDataFolder())) {
-    const std::string work = data + "/" + base::kWorkDir;
-    makeFolders(work);
-    if (canWriteIn(work)) return work;
-    tried += (tried.empty() ? "" : ", ") + work;
+  auto work = prepareWorkFolder(folder);
+  if (!work) {
+    std::fprintf(stderr, "Kavel cannot start: %s.\n", work.error().message.c_str());
+    exitProcess(1);
   }
-  std::fprintf(stderr, "Kavel cannot start: no work folder can be made or written (%s).\n",
-               tried.empty() ? "no folder to try" : tried.c_str());
-  exitProcess(1);
+  return *work;
 }
 
 // Binds the listener before anything says that Kavel runs, so that a taken
@@ -136,14 +113,6 @@ int answerCommandLine(const Options& options) {
   }
 }
 
-std::string folderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  if (slash == 2 && path[1] == ':') return path.substr(0, 3);  // a Windows drive's root: "C:/"
-  return path.substr(0, slash);
-}
-
 int run(const Options& options) {
   base::tuneMemory();
   prepareProcess();
@@ -158,6 +127,9 @@ int run(const Options& options) {
   hideConsole();
   speller::loadServiceSettings();
   speller::loadDictionarySettings();
+  // The user's word list lives in the data folder, beside the work folder
+  // and outside it, which users may empty.
+  speller::setUserWordsFile(folderOf(workDir) + "/" + speller::kUserWordsFileName);
   speller::initJQuery();
   webserv("127.0.0.1", kavel::config::kPort, options.devWeb, workDir);
   TrayMenu menu;

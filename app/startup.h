@@ -29,9 +29,6 @@ Options readCommandLine(const std::vector<std::string>& args);
 // is not kRun.
 int answerCommandLine(const Options& options);
 
-// The folder part of a path ("/a/b/kavel" -> "/a/b").
-std::string folderOf(const std::string& path);
-
 // Runs the program; the command line has been read as kRun. Returns the exit
 // code.
 int run(const Options& options);

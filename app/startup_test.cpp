@@ -39,13 +39,5 @@ TEST(StartupTest, CommandLineWords) {
   }
 }
 
-TEST(StartupTest, FolderOfAPath) {
-  EXPECT_EQ(folderOf("/opt/kavel/kavel"), "/opt/kavel");
-  EXPECT_EQ(folderOf("/kavel"), "/");
-  EXPECT_EQ(folderOf("kavel"), ".");
-  EXPECT_EQ(folderOf("C:/Users/김/KAVEL.exe"), "C:/Users/김");
-  EXPECT_EQ(folderOf("C:/KAVEL.exe"), "C:/");
-}
-
 }  // namespace
 }  // namespace app

@@ -8,6 +8,8 @@
 // wall time. CPU times are printed too, as the machine may be shared.
 //
 //   build/bench_offline_checker [texts] [seed]   (defaults: 2000 texts, seed 1)
+//   KAVEL_BENCH_TEXTS=film.txt build/bench_offline_checker
+//                         (a real text instead: one subtitle text a line)
 //
 // Exits 1 when over budget, 2 when the dictionary or hunspell is missing.
 #include <fcntl.h>
@@ -166,6 +168,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::string> texts = subtitleTexts(count, seed);
+  if (const char* file = std::getenv("KAVEL_BENCH_TEXTS"); file != nullptr && *file != '\0') {
+    texts.clear();
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) texts.push_back(line);
+  }
   size_t bytes = 0;
   for (const std::string& t : texts) bytes += t.size();
 
@@ -180,7 +187,7 @@ int main(int argc, char** argv) {
     }
   }
   const std::string dict = settings.folder + "/" + settings.name;
-  std::printf("%d texts, %zu bytes, %zu chunks\n", count, bytes, speller::makeChunkMap(texts).size());
+  std::printf("%zu texts, %zu bytes, %zu chunks\n", texts.size(), bytes, speller::makeChunkMap(texts).size());
 
   long idleKb = statusKb("VmRSS:");
 

@@ -20,11 +20,9 @@ else()
   pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
   pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
   pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
-  pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
-  # Expat, zlib and Hunspell are linked from their archives: a shared Hunspell
-  # would load the shared C++ runtime beside the program's own, and each
-  # shared library costs the waiting program pages of its own.
-  foreach(package IN ITEMS EXPAT ZLIB HUNSPELL)
+  # Expat and zlib are linked from their archives: each shared library costs
+  # the waiting program pages of its own.
+  foreach(package IN ITEMS EXPAT ZLIB)
     set(archives "")
     foreach(name IN LISTS ${package}_LIBRARIES)
       find_library(KAVEL_ARCHIVE_${name} lib${name}.a HINTS ${${package}_LIBRARY_DIRS} REQUIRED)
@@ -40,6 +38,19 @@ else()
     find_package(benchmark REQUIRED)
   endif()
 endif()
+
+# Hunspell, compiled here from Debian's source on every platform, with its
+# time limits taken out (scripts/patches/hunspell-no-time-limits.patch): the
+# offline checker's answers depend on the text alone, not on the machine or
+# its load. Linked statically, so no shared C++ runtime is loaded beside the
+# program's own.
+file(GLOB hunspell_sources ${KAVEL_SOURCES}/hunspell/src/hunspell/*.cxx)
+add_library(kavel_hunspell STATIC ${hunspell_sources})
+target_compile_definitions(kavel_hunspell PUBLIC HUNSPELL_STATIC)
+target_compile_options(kavel_hunspell PRIVATE -w)  # not our code: no -Werror
+target_include_directories(kavel_hunspell SYSTEM PUBLIC ${KAVEL_SOURCES}/hunspell/src/hunspell)
+add_library(PkgConfig::HUNSPELL INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::HUNSPELL INTERFACE kavel_hunspell)
 
 # cpp-httplib as a header, plain HTTP only (the server speaks to the local
 # browser): no OpenSSL, zlib or brotli, so no reply is ever compressed.

@@ -2,7 +2,7 @@
 # - zlib: Debian's libz-mingw-w64-dev (its static archive, not the DLL's).
 # - expat: cross-built from Debian's source by scripts/build-windows.sh into
 #   KAVEL_WIN_DEPS.
-# - Hunspell: compiled here from Debian's source (.cache/sources/hunspell).
+# - Hunspell: compiled from Debian's source, as on Linux (dependencies.cmake).
 # - nlohmann-json: Debian's header-only package, through a folder that holds
 #   a link to it alone (the host's /usr/include must stay out of the search).
 # - GoogleTest: compiled here from Debian's googletest sources.
@@ -15,14 +15,6 @@ target_link_libraries(PkgConfig::ZLIB INTERFACE ZLIB::ZLIB)
 find_package(expat CONFIG REQUIRED)
 add_library(PkgConfig::EXPAT INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::EXPAT INTERFACE expat::expat)
-
-file(GLOB hunspell_sources ${KAVEL_SOURCES}/hunspell/src/hunspell/*.cxx)
-add_library(kavel_hunspell STATIC ${hunspell_sources})
-target_compile_definitions(kavel_hunspell PUBLIC HUNSPELL_STATIC)
-target_compile_options(kavel_hunspell PRIVATE -w)  # not our code: no -Werror
-target_include_directories(kavel_hunspell SYSTEM PUBLIC ${KAVEL_SOURCES}/hunspell/src/hunspell)
-add_library(PkgConfig::HUNSPELL INTERFACE IMPORTED)
-target_link_libraries(PkgConfig::HUNSPELL INTERFACE kavel_hunspell)
 
 set(nlohmann_dir ${CMAKE_BINARY_DIR}/nlohmann-include)
 file(MAKE_DIRECTORY ${nlohmann_dir})

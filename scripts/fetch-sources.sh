@@ -16,11 +16,12 @@ source scripts/offline.sh
 
 # NAME=VERSION, pinned: the Windows build compiles the same sources. The
 # newest security versions' sources are not always served; these are.
-pinned=(cpp-httplib=0.11.4+ds-1+deb12u1 simdjson=3.0.1-1)
+# Hunspell is compiled on both, so that the offline checker answers alike.
+pinned=(cpp-httplib=0.11.4+ds-1+deb12u1 simdjson=3.0.1-1 hunspell=1.7.1-1)
 # uchardet guesses the encoding of uploads that are neither UTF-8 nor CP949.
 pinned+=(uchardet=0.0.7-1)
 if [[ "${1:-}" == "--windows" ]]; then
-  pinned+=(expat=2.5.0-1+deb12u2 hunspell=1.7.1-1)
+  pinned+=(expat=2.5.0-1+deb12u2)
 fi
 
 # A package's stamp: NAME=VERSION, then the hashes of our patches to it.

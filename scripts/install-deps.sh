@@ -13,7 +13,7 @@ source "$(dirname "$0")/offline.sh"
 # and dpkg-shlibdeps; librsvg2-bin: the package's icons (scripts/package-deb.sh).
 packages=(build-essential cmake pkg-config git
   dpkg-dev librsvg2-bin libcurl4-openssl-dev libssl-dev zlib1g-dev libexpat1-dev
-  nlohmann-json3-dev libhunspell-dev hunspell-ko nodejs npm)
+  nlohmann-json3-dev hunspell-ko nodejs npm)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-19 libclang-rt-19-dev
     llvm-19 chromium fonts-nanum openssl curl hunspell lintian desktop-file-utils)

@@ -15,6 +15,7 @@
 #include "server/reading_reason.h"
 #include "speller/job.h"
 #include "speller/job_registry.h"
+#include "speller/user_words.h"
 
 namespace server {
 namespace {
@@ -134,6 +135,18 @@ void cancelCheck(const Context& ctx, const httplib::Request& req, httplib::Respo
     found = speller::cancelJob(guard.name(), grace);
   }
   res.set_content(base::writeJsonMap({{"cancelled", found ? "1" : "0"}}), "text/plain; charset=utf-8");
+}
+
+void addWord(const Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  if (!clientIsLocalHost(res, req, ctx.port)) return;
+  if (req.method != "POST") {
+    res.set_header("Allow", "POST");
+    return textReply(res, 405, "Method Not Allowed");
+  }
+  res.status = 200;
+  auto added = speller::addUserWord(ctx.form.bodyValue("word"));
+  if (!added) printDiagnostic("/addWord", "", added.error());
+  res.set_content(base::writeJsonMap({{"added", added ? "1" : "0"}}), "text/plain; charset=utf-8");
 }
 
 void getResFile(const Context& ctx, const httplib::Request& req, httplib::Response& res) {

@@ -28,5 +28,9 @@ void uploadXML(const Context&, const httplib::Request&, httplib::Response&);
 void saveData(const Context&, const httplib::Request&, httplib::Response&);
 void getCues(const Context&, const httplib::Request&, httplib::Response&);
 void cancelCheck(const Context&, const httplib::Request&, httplib::Response&);
+// POST only (405 otherwise): adds the body's "word" to the user's word list
+// (speller/user_words.h): {"added":"1"}, or "0" with a diagnostic line when
+// it is no word or the list cannot be written.
+void addWord(const Context&, const httplib::Request&, httplib::Response&);
 
 }  // namespace server

@@ -21,7 +21,7 @@
 namespace server {
 
 // The endpoints that act (rather than read or upload): the one list of them.
-inline constexpr std::string_view kActingPaths[] = {"/shutdown", "/recheck", "/cancelCheck"};
+inline constexpr std::string_view kActingPaths[] = {"/shutdown", "/recheck", "/cancelCheck", "/addWord"};
 
 // Sent with every page file: scripts, styles and anything else the page loads
 // come from the page's own origin only; no inline script or style, no

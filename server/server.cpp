@@ -26,7 +26,7 @@ struct Route {
 
 // Matched exactly on the decoded path, whatever the method (but kPostOnly). "/getResFile/" is
 // matched as a prefix before these. The acting ones are listed in guard.h.
-constexpr std::array<Route, 10> kRoutes = {{
+constexpr std::array<Route, 11> kRoutes = {{
     {"/getVer", getVersion},
     {"/saveData", saveData},
     {"/shutdown", shutdownServ},
@@ -35,6 +35,7 @@ constexpr std::array<Route, 10> kRoutes = {{
     {"/getCues", getCues},
     {"/recheck", recheck},
     {"/cancelCheck", cancelCheck},
+    {"/addWord", addWord},
     {"/uploadXML", uploadXML},
     {"/checkAlive", checkAlive},
 }};

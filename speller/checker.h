@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/text_list.h"
 #include "speller/chunking.h"
 #include "speller/spell_reply.h"
 
@@ -38,6 +39,12 @@ class Checker {
   // service did not answer: worth one more try, and counted toward the job's
   // stop (job.h).
   [[nodiscard]] virtual base::Result<std::vector<spellResult>> checkChunk(const Chunk& chunk) = 0;
+
+  // All the texts of the document, given once before its first chunk (a
+  // re-check gives the whole document, not only the texts it checks again):
+  // a checker that judges a word by the rest of the document reads them
+  // here. Nothing by default.
+  virtual void readDocument(const base::TextList& texts) { (void)texts; }
 };
 
 }  // namespace speller

@@ -43,6 +43,7 @@ class BorrowedChecker : public Checker {
   base::Result<std::vector<spellResult>> checkChunk(const Chunk& chunk) override {
     return shared_.checkChunk(chunk);
   }
+  void readDocument(const base::TextList& texts) override { shared_.readDocument(texts); }
 
  private:
   Checker& shared_;

@@ -37,6 +37,7 @@ class ChunkPlan {
   size_t textsIn(size_t number) const;
   // Chunk `number`, made from the buffer.
   Chunk take(size_t number) const;
+  const base::TextList& texts() const { return texts_; }
 
  private:
   base::TextList texts_;

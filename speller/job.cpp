@@ -166,6 +166,7 @@ Checked checkPlan(ChunkPlan& plan, Checker& checker, JobTicket& ticket, const st
 void spellCheckProc(ChunkPlan plan, std::string workDir, std::string uploadName,
                     std::unique_ptr<Checker> checker, std::unique_ptr<JobTicket> ticket,
                     Earlier earlier) {
+  if (earlier.positions.empty()) checker->readDocument(plan.texts());
   Checked checked = checkPlan(plan, *checker, *ticket, uploadName, {});
   std::vector<spellResult>& pairs = checked.pairs;
   bool anyChecked = checked.anyChecked;
@@ -218,6 +219,7 @@ base::Result<void> startThread(ChunkPlan plan, std::string workDir, std::string 
 std::vector<spellResult> checkTexts(const base::TextList& texts, Checker& checker,
                                     const std::function<void(const Progress&)>& progress,
                                     const std::string& label) {
+  checker.readDocument(texts);
   ChunkPlan plan(texts);
   JobTicket ticket(label, chunksToSend(plan), paced(checker));
   Checked checked = checkPlan(plan, checker, ticket, label, [&] {
@@ -261,6 +263,10 @@ base::Result<size_t> startRecheck(const std::string& workDir, const std::string&
   earlier.pairs = std::move(*pairs);
   ChunkPlan plan(std::move(texts));
   auto ticket = std::make_unique<JobTicket>(uploadName, chunksToSend(plan), paced(*checker));
+  // The names rule reads the whole document, not the unchecked texts alone.
+  base::TextList document;
+  for (const spellResult& pair : earlier.pairs) document.push_back(unescapeHtml(pair.OriginHTML));
+  checker->readDocument(document);
   const size_t count = earlier.positions.size();
   auto started = startThread(std::move(plan), workDir, uploadName, std::move(checker),
                              std::move(ticket), std::move(earlier));

@@ -545,12 +545,12 @@ TEST_F(JobTest, TheOfflineCheckerGoesThroughTheSameJobWithoutTheService) {
   Standin standin;
   auto checker = OfflineChecker::make();
   ASSERT_TRUE(checker) << checker.error().message;
-  runSpellCheck({ownChunk("안되요"), "", "a<b 몇일", ownChunk("좋아요")}, work_.work(), "doc.srt",
+  runSpellCheck({ownChunk("학꾜"), "", "a<b 금새", ownChunk("좋아요")}, work_.work(), "doc.srt",
                 std::move(*checker));
   const std::string red = "<em class='red_text'>";
-  EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{ownChunk("안되요"), red + "안돼요</em>" + kPad},
+  EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{ownChunk("학꾜"), red + "학교</em>" + kPad},
                                            {"", ""},
-                                           {"a&lt;b 몇일", "a&lt;b " + red + "며칠</em>"},
+                                           {"a&lt;b 금새", "a&lt;b " + red + "금세</em>"},
                                            {ownChunk("좋아요"), ownChunk("좋아요")}}));
   EXPECT_EQ(marked("doc.srt", "unchecked"), std::vector<size_t>{});
 

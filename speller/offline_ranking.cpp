@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "speller/offline_jamo.h"
 #include "speller/offline_split.h"
 
 namespace speller {
@@ -72,19 +73,21 @@ bool startsExistence(std::string_view piece) { return piece.starts_with("있") |
 
 // Whether a cut at byte cut of word, with the next cut (or the end) at
 // byte next, is one the rules allow.
-bool allowedCut(std::string_view word, size_t cut, size_t next) {
+bool allowedCut(std::string_view word, size_t cut, size_t next, bool existence) {
   std::string_view after = word.substr(cut, next - cut);
-  return startsExistence(after) || (mayPrecedeBoundNoun(word, cut) && isBoundNounPiece(after));
+  return (existence && startsExistence(after)) || (mayPrecedeBoundNoun(word, cut) && isBoundNounPiece(after));
 }
 
 // The word with spaces at the given cuts when every cut is allowed and
 // every piece passes, else empty.
-std::string tryCuts(const std::string& word, const std::vector<size_t>& cuts, const SpellFunction& spell) {
+std::string tryCuts(const std::string& word, const std::vector<size_t>& cuts, bool existence,
+                    const SpellFunction& spell) {
   std::string spaced;
   size_t start = 0;
   for (size_t i = 0; i <= cuts.size(); ++i) {
     size_t end = i < cuts.size() ? cuts[i] : word.size();
-    if (i < cuts.size() && !allowedCut(word, cuts[i], i + 1 < cuts.size() ? cuts[i + 1] : word.size())) {
+    if (i < cuts.size() &&
+        !allowedCut(word, cuts[i], i + 1 < cuts.size() ? cuts[i + 1] : word.size(), existence)) {
       return {};
     }
     std::string piece = word.substr(start, end - start);
@@ -96,25 +99,9 @@ std::string tryCuts(const std::string& word, const std::vector<size_t>& cuts, co
   return spaced;
 }
 
-// Rule 1: a suggestion that is the word with one space inserted at an
-// allowed bound-noun cut.
-bool isBoundNounSpacing(const std::string& word, const std::string& suggestion, const SpellFunction& spell) {
-  if (suggestion.size() != word.size() + 1) return false;
-  size_t space = suggestion.find(' ');
-  if (space == std::string::npos || space == 0 || suggestion.find(' ', space + 1) != std::string::npos) {
-    return false;
-  }
-  if (suggestion.compare(0, space, word, 0, space) != 0 ||
-      suggestion.compare(space + 1, std::string::npos, word, space) != 0) {
-    return false;
-  }
-  std::string_view after = std::string_view(word).substr(space);
-  return mayPrecedeBoundNoun(word, space) && isBoundNounPiece(after) && spell(word.substr(0, space)) &&
-         spell(std::string(after));
-}
-
-// Rule 2: the word cut at candidate places, fewest cuts first.
-std::string splitWord(const std::string& word, const SpellFunction& spell) {
+// The word cut at candidate places, fewest cuts first; before forms of
+// 있다/없다 only when existence.
+std::string splitWord(const std::string& word, bool existence, const SpellFunction& spell) {
   constexpr size_t kMaxCandidates = 6;
   std::vector<size_t> starts = syllableStarts(word);
   std::vector<size_t> candidates;
@@ -122,7 +109,7 @@ std::string splitWord(const std::string& word, const SpellFunction& spell) {
     std::string_view rest = std::string_view(word).substr(starts[i]);
     bool boundNoun = mayPrecedeBoundNoun(word, starts[i]) &&
                      std::ranges::any_of(kBoundNouns, [&](auto n) { return rest.starts_with(n); });
-    if (boundNoun || startsExistence(rest)) candidates.push_back(starts[i]);
+    if (boundNoun || (existence && startsExistence(rest))) candidates.push_back(starts[i]);
   }
   if (candidates.empty() || candidates.size() > kMaxCandidates) return {};
   uint32_t all = (1u << candidates.size()) - 1;
@@ -133,41 +120,33 @@ std::string splitWord(const std::string& word, const SpellFunction& spell) {
       for (size_t i = 0; i < candidates.size(); ++i) {
         if (set & (1u << i)) cuts.push_back(candidates[i]);
       }
-      std::string spaced = tryCuts(word, cuts, spell);
+      std::string spaced = tryCuts(word, cuts, existence, spell);
       if (!spaced.empty()) return spaced;
     }
   }
   return {};
 }
 
-// Whether the suggestion mends the word whole: as many syllables, no blank,
-// one of them changed (어의없다 -> 어이없다).
-bool mendsOneSyllable(const std::string& word, const std::string& suggestion) {
-  if (suggestion.find(' ') != std::string::npos) return false;
-  std::vector<size_t> a = syllableStarts(word), b = syllableStarts(suggestion);
-  if (a.size() != b.size()) return false;
-  int changed = 0;
-  for (size_t i = 0; i + 1 < a.size(); ++i) {
-    std::string_view x = std::string_view(word).substr(a[i], a[i + 1] - a[i]);
-    std::string_view y = std::string_view(suggestion).substr(b[i], b[i + 1] - b[i]);
-    changed += x != y ? 1 : 0;
+// The word with one blank where both halves pass, the longest first half
+// first; empty when there is none.
+std::string splitInTwo(const std::string& word, const SpellFunction& spell) {
+  std::vector<size_t> starts = syllableStarts(word);
+  for (size_t i = starts.size() - 2; i >= 1; --i) {
+    std::string first = word.substr(0, starts[i]), second = word.substr(starts[i]);
+    if (spell(first) && spell(second)) return first + " " + second;
   }
-  return changed == 1;
+  return {};
 }
 
 }  // namespace
 
-Correction chooseCorrection(const std::string& word, const std::vector<std::string>& suggestions,
-                            const SpellFunction& spell) {
-  for (const std::string& suggestion : suggestions) {
-    if (isBoundNounSpacing(word, suggestion, spell)) return {Mark::kSpacing, suggestion};
-  }
-  if (!suggestions.empty() && mendsOneSyllable(word, suggestions.front())) {
-    return {Mark::kSpelling, suggestions.front()};
-  }
-  std::string spaced = splitWord(word, spell);
+Correction chooseCorrection(const std::string& word, const SpellFunction& spell) {
+  std::string spaced = splitWord(word, false, spell);
+  if (!spaced.empty()) return {Mark::kSpacing, spaced, true};
+  if (auto near = nearWord(word, spell)) return {Mark::kSpelling, *near};
+  spaced = splitWord(word, true, spell);
+  if (spaced.empty()) spaced = splitInTwo(word, spell);
   if (!spaced.empty()) return {Mark::kSpacing, spaced};
-  if (!suggestions.empty()) return {Mark::kSpelling, suggestions.front()};
   return {Mark::kNoSuggestion, word};
 }
 

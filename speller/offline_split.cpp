@@ -25,6 +25,15 @@ bool isWordChar(char32_t c) {
          inRange(c, 0xFF41, 0xFF5A);  // full-width letters and digits
 }
 
+bool allHangul(std::string_view word) {
+  while (!word.empty()) {
+    CodePoint c = firstCodePoint(word);
+    if (!isHangulSyllable(c.value)) return false;
+    word.remove_prefix(c.length);
+  }
+  return true;
+}
+
 // The length of the tag at the start of text, or 0 when text does not start
 // with one.
 size_t tagLength(std::string_view text) {
@@ -85,12 +94,23 @@ std::vector<TextPiece> splitForLookUp(std::string_view text) {
       continue;
     }
     bool hangulOnly = true;
+    size_t digitsEnd = start;  // the end of the word's leading ASCII digits
     while (at < text.size() && isWordChar(c.value)) {
+      if (c.value >= '0' && c.value <= '9' && digitsEnd == at) digitsEnd = at + 1;
       hangulOnly = hangulOnly && isHangulSyllable(c.value);
       at += c.length;
       c = firstCodePoint(text.substr(at));
     }
+    const bool afterPercent = start > 0 && text[start - 1] == '%' && start >= 2 && text[start - 2] >= '0' &&
+                              text[start - 2] <= '9';
+    if (digitsEnd > start && digitsEnd < at && allHangul(text.substr(digitsEnd, at - digitsEnd))) {
+      add(start, digitsEnd, false);
+      add(digitsEnd, at, true);
+      pieces.back().afterNumber = true;
+      continue;
+    }
     add(start, at, hangulOnly);
+    if (hangulOnly && afterPercent) pieces.back().afterNumber = true;
   }
   return pieces;
 }

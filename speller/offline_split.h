@@ -7,7 +7,9 @@
 // line-break mark among them) and bytes that are not UTF-8 separate words. A
 // word is a run of letters and digits of any script; only a word made of
 // Hangul syllables alone is looked up, so numbers, Latin words and mixed
-// words such as "3개월" or "TV를" pass untouched.
+// words such as "TV를" pass untouched. Hangul glued to a number is looked up
+// without it: "3년만에" gives "3" and the word "년만에", "63%로" gives "63%"
+// and "로", each such word marked afterNumber.
 #pragma once
 
 #include <string_view>
@@ -18,6 +20,7 @@ namespace speller {
 struct TextPiece {
   std::string_view text;  // a view into the text given to splitForLookUp
   bool lookUp = false;    // a word of Hangul syllables only
+  bool afterNumber = false;  // a looked-up word right after a digit or "%"
 };
 
 std::vector<TextPiece> splitForLookUp(std::string_view text);

@@ -5,13 +5,14 @@
 namespace speller {
 namespace {
 
-// The pieces as text, looked-up words in [brackets].
+// The pieces as text, looked-up words in [brackets], #[marked] after a number.
 std::string shown(std::string_view text) {
   std::string out;
   std::string joined;
   for (const TextPiece& piece : splitForLookUp(text)) {
     joined += piece.text;
-    out += piece.lookUp ? "[" + std::string(piece.text) + "]" : std::string(piece.text);
+    std::string open = piece.afterNumber ? "#[" : "[";
+    out += piece.lookUp ? open + std::string(piece.text) + "]" : std::string(piece.text);
   }
   EXPECT_EQ(joined, text) << "the pieces must give the text back";
   return out;
@@ -36,7 +37,9 @@ TEST(SplitForLookUp, LooksUpHangulWordsOnly) {
        "<font color=\"#fff\" face='맑은 고딕'>[갈데가]</font>"},
       {"<b 안되 c>d", "<b 안되 c>d"},  // a tag, as the document readers see it
       {"a < b 안되 > c", "a < b [안되] > c"},
-      {"3개월 TV를 OK 2024년 ㅋㅋ 아ㅋㅋ 漢字 カナ", "3개월 TV를 OK 2024년 ㅋㅋ 아ㅋㅋ 漢字 カナ"},
+      {"3개월 TV를 OK 2024년 ㅋㅋ 아ㅋㅋ 漢字 カナ", "3#[개월] TV를 OK 2024#[년] ㅋㅋ 아ㅋㅋ 漢字 カナ"},
+      // Hangul glued to a number or a percentage; not in the middle of a word.
+      {"3년만에 63%로 50% 로 1층2호 A3씩", "3#[년만에] 63%#[로] 50% [로] 1층2호 A3씩"},
       {"Ｋ팝 안녕🙂하세요", "Ｋ팝 [안녕]🙂[하세요]"},
       {"&nbsp;안되&amp;", "&nbsp;[안되]&amp;"},
       {std::string("\xff안되\xc0"), std::string("\xff[안되]\xc0")},

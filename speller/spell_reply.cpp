@@ -250,6 +250,8 @@ base::Result<std::vector<spellResult>> readResultPairs(std::string_view bytes) {
       auto it = item.find(key);
       return it != item.end() && it->is_string() && it->get<std::string>() == "1";
     };
+    auto fill = item.find("fill");
+    if (fill != item.end() && fill->is_string()) pair.fill = fill->get<std::string>();
     pair.unchecked = flag("unchecked");
     pair.stopped = flag("stopped");
     pairs.push_back(std::move(pair));
@@ -265,6 +267,10 @@ std::string resultJson(const std::vector<spellResult>& pairs) {
     base::appendJsonString(out, pairs[i].OriginHTML);
     out += ",\"html\":";
     base::appendJsonString(out, pairs[i].HTML);
+    if (pairs[i].fill) {
+      out += ",\"fill\":";
+      base::appendJsonString(out, *pairs[i].fill);
+    }
     if (pairs[i].unchecked) out += ",\"unchecked\":\"1\"";
     if (pairs[i].stopped) out += ",\"stopped\":\"1\"";
     out += '}';

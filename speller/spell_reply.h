@@ -84,7 +84,8 @@ bool blanksOriginal(std::string_view original, std::string_view html);
 [[nodiscard]] base::Result<std::vector<spellResult>> readResultPairs(std::string_view bytes);
 
 // [{"origin_html":"...","html":"..."},...] in compact form, with
-// ,"unchecked":"1" and ,"stopped":"1" after "html" where they apply.
+// ,"fill":"..." (a pair that has one), ,"unchecked":"1" and ,"stopped":"1"
+// after "html" where they apply.
 std::string resultJson(const std::vector<spellResult>& pairs);
 
 }  // namespace speller

@@ -193,15 +193,21 @@ TEST(BlanksOriginal, OnlyAnEmptyCorrectionOfANonEmptyText) {
 }
 
 TEST(ResultJson, MarksUncheckedAndStoppedPairsAndReadsBack) {
-  std::vector<spellResult> pairs = {{"a", "b"}, {"c", "c", true}, {"d", "d", true, true}};
+  std::vector<spellResult> pairs = {
+      {"a", "b"}, {"c", "c", true}, {"d", "d", true, true}, {"e&amp;", "<em>f</em>", false, false, "e&amp;"}};
   const std::string json = resultJson(pairs);
   EXPECT_EQ(json,
             "[{\"origin_html\":\"a\",\"html\":\"b\"},"
             "{\"origin_html\":\"c\",\"html\":\"c\",\"unchecked\":\"1\"},"
-            "{\"origin_html\":\"d\",\"html\":\"d\",\"unchecked\":\"1\",\"stopped\":\"1\"}]");
+            "{\"origin_html\":\"d\",\"html\":\"d\",\"unchecked\":\"1\",\"stopped\":\"1\"},"
+            "{\"origin_html\":\"e\\u0026amp;\",\"html\":\"\\u003cem\\u003ef\\u003c/em\\u003e\","
+            "\"fill\":\"e\\u0026amp;\"}]");
   auto back = readResultPairs(json);
   ASSERT_TRUE(back);
   EXPECT_EQ(resultJson(*back), json);
+  // Only the offline checker's pairs carry a fill, and only they read one back.
+  EXPECT_FALSE((*back)[0].fill);
+  EXPECT_EQ((*back)[3].fill, "e&amp;");
   for (const char* bad : {"KAVEL_RESULT_IS_EMPTY", "{}", "[1]", "[{\"html\":\"a\"}]",
                           "[{\"origin_html\":1,\"html\":\"a\"}]"}) {
     SCOPED_TRACE(bad);

@@ -505,6 +505,17 @@ function showUncheckedState() {
   $("#stopped-notice").toggle(stopped);
 }
 
+// The text an edit field starts with: the offline checker's fill (its sure
+// fixes only) where the record has one, else the correction as shown.
+function startText(record, checkedCell) {
+  if (record !== null && typeof record === "object" && typeof record.fill === "string") {
+    var holder = document.createElement("div");
+    holder.appendChild(sanitizedFragment(record.fill));
+    return holder.textContent;
+  }
+  return checkedCell.textContent;
+}
+
 function buildReviewTable(records) {
   reviewRecords = records.slice();
   txtIdArray = [];
@@ -540,12 +551,16 @@ function buildReviewTable(records) {
     mark.id = "sub-mark-" + i;
     mark.className = "unchecked_mark";
     checkedLabel.appendChild(mark);
+    var words = document.createElement("div");
+    words.id = "sub-words-" + i;
+    words.className = "word_buttons";
+    checkedLabel.appendChild(words);
     body.appendChild(makeRow([checkedLabel, checked, makeCopyCell(ids.checkedTxtID, ids.editTxtID, kCopyCheckedTip)]));
     body.appendChild(makeRow([makeCell("sub_td1", "수정"), editCell]));
     table.appendChild(body);
     tables.appendChild(table);
 
-    editTexts.push(checked.textContent);
+    editTexts.push(startText(record, checked));
     txtIdArray.push(ids);
     subCnt += 1;
   }
@@ -557,6 +572,7 @@ function buildReviewTable(records) {
   }
   setUpReviewTools();
   showUncheckedState();
+  for (var k = 0; k < subCnt; k++) showWordButtons(k);
 }
 
 // Which subtitle each line is: its number, and its start time where the
@@ -645,13 +661,81 @@ function updateRows(records, rows) {
     var record = records[i] !== null && typeof records[i] === "object" ? records[i] : {};
     var checked = document.getElementById("sub-checked-" + i);
     var field = document.getElementById("sub-edit-" + i);
-    var untouched = field.value === checked.textContent;
+    var untouched = field.value === startText(reviewRecords[i], checked);
     $("#sub-orig-" + i).empty().append(sanitizedFragment(record.origin_html));
     $(checked).empty().append(sanitizedFragment(record.html));
-    if (untouched) field.value = checked.textContent;
+    if (untouched) field.value = startText(record, checked);
     reviewRecords[i] = records[i];
+    showWordButtons(i);
   }
   showUncheckedState();
+  setUpReviewTools();
+}
+
+/* ---- the user's word list ---- */
+
+// After an offline check, each word the dictionary did not know (violet)
+// gets a "사전에 추가" button beside its line; the server adds it to the
+// user's word list, and the offline checker never flags it again.
+function showWordButtons(i) {
+  var box = document.getElementById("sub-words-" + i);
+  if (!box) return;
+  $(box).empty();
+  if (lastChecker !== "offline") return;
+  var seen = {};
+  var marks = document.getElementById("sub-checked-" + i).getElementsByClassName("violet_text");
+  for (var k = 0; k < marks.length; k++) {
+    var word = marks[k].textContent;
+    if (word === "" || seen[word]) continue;
+    seen[word] = true;
+    var button = document.createElement("button");
+    button.type = "button";
+    button.className = "add_word_button";
+    button.textContent = "사전에 추가";
+    button.title = word;
+    button.setAttribute("data-word", word);
+    button.addEventListener("click", onAddWordClick);
+    var label = document.createElement("span");
+    label.className = "add_word_label";
+    label.textContent = word;
+    box.appendChild(label);
+    box.appendChild(button);
+  }
+}
+
+function onAddWordClick(event) {
+  var button = event.currentTarget;
+  var word = button.getAttribute("data-word");
+  button.disabled = true;
+  request("POST", "/addWord", { word: word }).done(function (text) {
+    var parsed = parseJson(text);
+    if (!parsed.ok || parsed.value === null || parsed.value.added !== "1") {
+      alert("사전에 추가하지 못했습니다.");
+      button.disabled = false;
+      return;
+    }
+    unmarkWord(word);
+  }).fail(function () {
+    alert("사전에 추가하지 못했습니다.");
+    button.disabled = false;
+  });
+}
+
+// The word's violet marks become plain text in every line, as the next
+// check will leave them.
+function unmarkWord(word) {
+  for (var i = 0; i < subCnt; i++) {
+    var cell = document.getElementById("sub-checked-" + i);
+    if (!cell) continue;
+    var marks = Array.prototype.slice.call(cell.getElementsByClassName("violet_text"));
+    var changed = false;
+    for (var k = 0; k < marks.length; k++) {
+      if (marks[k].textContent !== word) continue;
+      marks[k].replaceWith(document.createTextNode(word));
+      changed = true;
+    }
+    if (changed) showWordButtons(i);
+  }
   setUpReviewTools();
 }
 

@@ -147,6 +147,26 @@ test('without the portal the offline checker runs and says so; --checker=offline
   assert.equal(standin.requests().length, before);
 });
 
+// Offline, the copy takes the sure fixes alone; a guess is reported as a
+// suggestion, and a word of the user's list is not flagged at all.
+test('offline, --apply writes the sure fixes only and --words lists words never flagged', { skip: noDictionary }, async () => {
+  const dir = folderWith({ 'b.srt': `1\n${T1}\n학꾜 할줄 알아\n\n2\n${T1}\n뷁뷁 소리\n`, 'words.txt': '뷁뷁\n' });
+  const run = await check(['--checker=offline', '--format=json', '--apply', 'b.srt'], { cwd: dir });
+  assert.equal(run.status, 1);
+  const report = JSON.parse(run.stdout);
+  assert.deepEqual(report.changes.map((c) => [c.correction, c.suggestion ?? null, c.kinds]), [
+    ['학꾜 할 줄 알아', '학교 할 줄 알아', ['spelling', 'spacing']],
+    ['뷁뷁 소리', null, ['standard word']],
+  ]);
+  assert.equal(readFileSync(join(dir, 'b_checked.srt'), 'utf8'), `1\n${T1}\n학꾜 할 줄 알아\n\n2\n${T1}\n뷁뷁 소리\n`);
+
+  const listed = await check(['--checker=offline', '--format=json', '--words', 'words.txt', 'b.srt'], { cwd: dir });
+  assert.deepEqual(JSON.parse(listed.stdout).changes.map((c) => c.original), ['학꾜 할줄 알아']);
+  const unreadable = await check(['--checker=offline', '--words', '.', 'b.srt'], { cwd: dir });
+  assert.equal(unreadable.status, 1);
+  assert.equal(unreadable.stderr.match(/user word list \. left out: /g)?.length, 1);
+});
+
 test('a progress line on a terminal, none in a pipe', async () => {
   const lines = Array.from({ length: 16 }, (_, i) => `${i + 1}\n${T1}\n${'좋아요 '.repeat(60)}${i}\n`).join('\n');
   const dir = folderWith({ 'long.srt': lines });
