@@ -122,11 +122,11 @@ test('a full disk is said: the check ends as failed, an upload answers why, noth
     await waitFor('the failed state', async () => (reply = await progress('full.srt')) !== '' && !reply.includes('"done"'));
     assert.equal(reply, '{"error":"디스크 공간 부족","state":"failed"}');
     assert.match(kavel.output(), /full\.srt: the result could not be written: .*No space left on device/);
-    assert.deepEqual(files(), ['fill', 'full.srt'], 'no result and no part of one');
+    assert.deepEqual(files(), ['fill', 'full.srt', 'full.srt.form'], 'no result and no part of one');
 
     assert.equal(await upload('more.srt', Buffer.from(srtOf(['셋'])), 'srt'), '{"ERROR":"디스크 공간 부족","TXTCNT":"0"}');
     assert.match(kavel.output(), /\/uploadXML more\.srt: cannot store the upload: No space left on device/);
-    assert.deepEqual(files(), ['fill', 'full.srt'], 'no spooled part left');
+    assert.deepEqual(files(), ['fill', 'full.srt', 'full.srt.form'], 'no spooled part left');
 
     // Room again: the same upload checks as ever, and the failure is forgotten.
     inProgramsView(kavel, `rm '${work}/fill'`);
@@ -150,7 +150,7 @@ test('kill -9 in the middle of a check leaves the stored upload whole and nothin
     kavel.proc.kill('SIGKILL');
     await kavel.exited;
     const left = readdirSync(kavel.workDir).sort();
-    assert.deepEqual(left, ['kill.srt']);
+    assert.deepEqual(left, ['kill.srt', 'kill.srt.form'], 'the upload and its form record, whole');
     assert.ok(readFileSync(join(kavel.workDir, 'kill.srt')).equals(bytes));
     standin.release();
 
