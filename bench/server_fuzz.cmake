@@ -18,7 +18,7 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/base/text_list.cpp
     ${CMAKE_SOURCE_DIR}/base/memory_posix.cpp
     ${CMAKE_SOURCE_DIR}/server/guard.cpp
-    ${CMAKE_SOURCE_DIR}/server/names.cpp)
+    ${CMAKE_SOURCE_DIR}/documents/file_names.cpp)
   kavel_fuzz_target(fuzz_file_reply ${CMAKE_CURRENT_LIST_DIR}/fuzz_file_reply.cpp
     ${CMAKE_SOURCE_DIR}/server/diagnostics.cpp
     ${CMAKE_SOURCE_DIR}/server/dispatch.cpp
@@ -26,9 +26,11 @@ if(KAVEL_FUZZ)
     ${CMAKE_SOURCE_DIR}/server/file_reply.cpp
     ${CMAKE_SOURCE_DIR}/server/http_date_posix.cpp
     ${CMAKE_SOURCE_DIR}/server/form.cpp
+    ${CMAKE_SOURCE_DIR}/server/form_record.cpp
     ${CMAKE_SOURCE_DIR}/server/guard.cpp
     ${CMAKE_SOURCE_DIR}/server/mime.cpp
-    ${CMAKE_SOURCE_DIR}/server/names.cpp
+    ${CMAKE_SOURCE_DIR}/server/reading_reason.cpp
+    ${CMAKE_SOURCE_DIR}/documents/file_names.cpp
     ${CMAKE_SOURCE_DIR}/server/url_form.cpp)
   target_link_libraries(fuzz_file_reply PRIVATE kavel_documents kavel_speller)
   foreach(name form names file_reply)

@@ -37,11 +37,14 @@ class TestServer {
   int port() const { return server_->port(); }
   std::filesystem::path work() const { return dir_ / "work"; }
 
-  // A client that sends paths as given, without escaping them again.
+  // A client that sends paths as given, without escaping them again. It
+  // waits long for a reply: a request that loads the offline dictionary takes
+  // seconds in a sanitizer build on a loaded machine.
   httplib::Client client() const {
     httplib::Client c("127.0.0.1", port());
     c.set_url_encode(false);
     c.set_keep_alive(false);
+    c.set_read_timeout(120, 0);
     return c;
   }
 
