@@ -49,6 +49,46 @@ fuzz() {  # target dictionary [seed folder]: 20 s of one fuzz target
     >"build-fuzz/$1.log" 2>&1 || { tail -n 60 "build-fuzz/$1.log"; return 1; }
 }
 
+# fuzz_stages: every fuzz target as a stage of its own, as many at a time as
+# there are cores, at most 8 (each target is one process of up to a few
+# hundred MB), so that a bigger machine ends sooner and a small one takes no
+# longer than one after the other.
+fuzz_stages() {
+  local specs=() spec target running=0 width=$((jobs < 8 ? jobs : 8))
+  rm -f build-fuzz/*.status
+  for target in fuzz_decode fuzz_text_tags fuzz_srt fuzz_smi fuzz_keep_srt fuzz_keep_smi \
+      fuzz_json_writer fuzz_save_json fuzz_savers fuzz_speller; do
+    specs+=("$target bench/text_fuzz.dict")
+  done
+  for target in fuzz_xml fuzz_keep_premiere fuzz_keep_finalcut; do
+    specs+=("$target bench/fuzz_xml.dict bench/fuzz_xml_seeds")
+  done
+  for target in fuzz_form fuzz_names fuzz_file_reply; do
+    specs+=("$target bench/server_fuzz.dict")
+  done
+  for spec in "${specs[@]}"; do
+    set -- $spec
+    (
+      start=$SECONDS
+      status=0
+      (set -e; fuzz "$@") >"build-fuzz/$1.out" 2>&1 || status=$?
+      echo "$status $((SECONDS - start))" >"build-fuzz/$1.status"
+    ) &
+    if ((++running >= width)); then wait -n || true; ((running--)); fi
+  done
+  wait || true
+  for spec in "${specs[@]}"; do
+    set -- $spec
+    local status=1 took=0
+    [[ -f build-fuzz/$1.status ]] && read -r status took <"build-fuzz/$1.status"
+    echo "== fuzz $1, 20 s"
+    cat "build-fuzz/$1.out" 2>/dev/null || true
+    names+=("fuzz $1, 20 s")
+    times+=("$took")
+    if ((status == 0)); then outcomes+=(pass); else outcomes+=(FAIL); echo "== fuzz $1: failed ($status)"; fi
+  done
+}
+
 windows() {
   bash scripts/build-windows.sh --test
   bash tests/windows/run.sh
@@ -58,16 +98,7 @@ stage "build" build
 stage "unit, end-to-end and browser tests" tests
 stage "unit tests under sanitizers (clang-19)" sanitizers
 stage "fuzz targets: build (clang-19, libFuzzer)" fuzz_build
-for target in fuzz_decode fuzz_text_tags fuzz_srt fuzz_smi fuzz_keep_srt fuzz_keep_smi \
-    fuzz_json_writer fuzz_save_json fuzz_savers fuzz_speller; do
-  stage "fuzz $target, 20 s" fuzz $target bench/text_fuzz.dict
-done
-for target in fuzz_xml fuzz_keep_premiere fuzz_keep_finalcut; do
-  stage "fuzz $target, 20 s" fuzz $target bench/fuzz_xml.dict bench/fuzz_xml_seeds
-done
-for target in fuzz_form fuzz_names fuzz_file_reply; do
-  stage "fuzz $target, 20 s" fuzz $target bench/server_fuzz.dict
-done
+fuzz_stages
 stage "Windows build, its unit tests and KAVEL.exe under wine" windows
 
 passed=0 failed=0
