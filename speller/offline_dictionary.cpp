@@ -133,10 +133,4 @@ bool DictionaryLease::spell(const std::string& word) const {
   return s.hunspell->spell(word);
 }
 
-std::vector<std::string> DictionaryLease::suggest(const std::string& word) const {
-  Shared& s = shared();
-  std::lock_guard lock(s.mutex);
-  return s.hunspell->suggest(word);
-}
-
 }  // namespace speller

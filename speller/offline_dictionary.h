@@ -9,13 +9,12 @@
 // Thread-safety: one mutex (the dictionary mutex, in offline_dictionary.cpp)
 // guards the settings, the loaded Hunspell instance, the lease count and the
 // time the last lease ended. Hunspell is not safe for concurrent calls, so
-// every spell and suggest call also runs under that mutex; jobs take turns
+// every spell call also runs under that mutex; jobs take turns
 // word by word. A lease itself may be used from several threads.
 #pragma once
 
 #include <chrono>
 #include <string>
-#include <vector>
 
 #include "base/error.h"
 
@@ -67,7 +66,6 @@ class DictionaryLease {
 
   // UTF-8 words, as the dictionary takes them.
   bool spell(const std::string& word) const;
-  std::vector<std::string> suggest(const std::string& word) const;
 
  private:
   DictionaryLease() = default;

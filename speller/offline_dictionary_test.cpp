@@ -48,7 +48,6 @@ TEST_F(DictionaryTest, LoadsOnTheFirstLeaseAndFreesAfterTheIdleTime) {
     EXPECT_TRUE(dictionaryLoaded());
     EXPECT_TRUE(lease->spell("안녕하세요"));
     EXPECT_FALSE(lease->spell("됬다"));
-    EXPECT_EQ(lease->suggest("됬다").at(0), "됐다");
     auto second = DictionaryLease::acquire();
     ASSERT_TRUE(second);
   }
