@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "base/utf8.h"
+#include "speller/hangul.h"
 #include "speller/offline_split.h"
 
 namespace speller {
@@ -56,9 +56,9 @@ std::optional<std::vector<Syllable>> decompose(std::string_view text) {
     CodePoint c = firstCodePoint(text);
     text.remove_prefix(std::max<size_t>(c.length, 1));
     if (c.value == U' ') continue;
-    if (!isHangulSyllable(c.value)) return std::nullopt;
-    int index = static_cast<int>(c.value - 0xAC00);
-    out.push_back({{index / (21 * 28), index / 28 % 21, index % 28}});
+    if (!hangul::isSyllable(c.value)) return std::nullopt;
+    hangul::Jamo jamo = hangul::decompose(c.value);
+    out.push_back({{jamo.initial, jamo.medial, jamo.final}});
   }
   return out;
 }
@@ -66,7 +66,7 @@ std::optional<std::vector<Syllable>> decompose(std::string_view text) {
 std::string compose(const std::vector<Syllable>& syllables) {
   std::string out;
   for (const Syllable& s : syllables) {
-    base::appendUtf8(out, static_cast<char32_t>(0xAC00 + (s.jamo[0] * 21 + s.jamo[1]) * 28 + s.jamo[2]));
+    out += hangul::utf8(hangul::compose({s.jamo[kInitial], s.jamo[kMedial], s.jamo[kFinal]}));
   }
   return out;
 }

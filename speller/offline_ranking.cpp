@@ -4,8 +4,10 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "speller/hangul.h"
 #include "speller/offline_jamo.h"
 #include "speller/offline_split.h"
 
@@ -43,10 +45,10 @@ std::vector<size_t> syllableStarts(std::string_view word) {
 // final consonant.
 bool endsAdnominal(std::string_view word, size_t end) {
   if (end < 3) return false;
-  char32_t c = firstCodePoint(word.substr(end - 3, 3)).value;
-  if (!isHangulSyllable(c)) return false;
-  int final = static_cast<int>((c - 0xAC00) % 28);
-  return final == 4 || final == 8;
+  std::optional<char32_t> c = hangul::syllableAt(word, end - 3);
+  if (!c) return false;
+  int final = hangul::decompose(*c).final;
+  return final == hangul::kFinalN || final == hangul::kFinalL;
 }
 
 // A bare 지 is left alone: after ㄴ it is mostly the ending -ㄴ지, or a

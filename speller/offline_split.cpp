@@ -1,6 +1,7 @@
 #include "speller/offline_split.h"
 
 #include "base/utf8.h"
+#include "speller/hangul.h"
 
 namespace speller {
 namespace {
@@ -19,7 +20,7 @@ bool isWordChar(char32_t c) {
          || inRange(c, 0x3040, 0x30FF)                                // kana
          || inRange(c, 0x3131, 0x318E)                                // compatibility jamo
          || inRange(c, 0x3400, 0x4DBF) || inRange(c, 0x4E00, 0x9FFF)  // hanja
-         || inRange(c, 0xA960, 0xA97F) || isHangulSyllable(c) || inRange(c, 0xD7B0, 0xD7FF) ||
+         || inRange(c, 0xA960, 0xA97F) || hangul::isSyllable(c) || inRange(c, 0xD7B0, 0xD7FF) ||
          inRange(c, 0xF900, 0xFAFF)  // hanja
          || inRange(c, 0xFF10, 0xFF19) || inRange(c, 0xFF21, 0xFF3A) ||
          inRange(c, 0xFF41, 0xFF5A);  // full-width letters and digits
@@ -28,7 +29,7 @@ bool isWordChar(char32_t c) {
 bool allHangul(std::string_view word) {
   while (!word.empty()) {
     CodePoint c = firstCodePoint(word);
-    if (!isHangulSyllable(c.value)) return false;
+    if (!hangul::isSyllable(c.value)) return false;
     word.remove_prefix(c.length);
   }
   return true;
@@ -55,8 +56,6 @@ size_t tagLength(std::string_view text) {
 }
 
 }  // namespace
-
-bool isHangulSyllable(char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; }
 
 CodePoint firstCodePoint(std::string_view s) {
   if (s.empty()) return {0, 0};
@@ -97,12 +96,12 @@ std::vector<TextPiece> splitForLookUp(std::string_view text) {
     size_t digitsEnd = start;  // the end of the word's leading ASCII digits
     while (at < text.size() && isWordChar(c.value)) {
       if (c.value >= '0' && c.value <= '9' && digitsEnd == at) digitsEnd = at + 1;
-      hangulOnly = hangulOnly && isHangulSyllable(c.value);
+      hangulOnly = hangulOnly && hangul::isSyllable(c.value);
       at += c.length;
       c = firstCodePoint(text.substr(at));
     }
-    const bool afterPercent = start > 0 && text[start - 1] == '%' && start >= 2 && text[start - 2] >= '0' &&
-                              text[start - 2] <= '9';
+    const bool afterPercent =
+        start > 0 && text[start - 1] == '%' && start >= 2 && text[start - 2] >= '0' && text[start - 2] <= '9';
     if (digitsEnd > start && digitsEnd < at && allHangul(text.substr(digitsEnd, at - digitsEnd))) {
       add(start, digitsEnd, false);
       add(digitsEnd, at, true);

@@ -33,6 +33,4 @@ struct CodePoint {
 };
 CodePoint firstCodePoint(std::string_view s);
 
-bool isHangulSyllable(char32_t c);
-
 }  // namespace speller
