@@ -7,14 +7,15 @@
 #include <set>
 
 #include "app/check_options.h"
-#include "app/data_folder.h"
 #include "app/check_report.h"
+#include "app/data_folder.h"
 #include "app/platform.h"
 #include "app/progress_bar.h"
 #include "base/file_io.h"
 #include "documents/file_names.h"
 #include "documents/kind_detect.h"
 #include "documents/kinds.h"
+#include "documents/reading_error.h"
 #include "kavel/config.h"
 #include "speller/checker_choice.h"
 #include "speller/job.h"
@@ -152,7 +153,7 @@ FileReport CheckSession::check(const std::string& file) {
   }
   // The keep form's one reading gives the texts and their labels.
   auto texts = documents::keepCheckableTexts(*kind, *bytes);
-  if (!texts && texts.error().code != base::ErrorCode::kNotFound) {
+  if (!texts && documents::readingErrorOf(texts.error()) != documents::ReadingError::kNoEligibleTexts) {
     report.error = "cannot read as " + report.type + ": " + texts.error().message;
     return report;
   }

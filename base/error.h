@@ -1,8 +1,11 @@
 // Errors as values. Every fallible function returns Result<T>; nothing throws
-// across a module boundary. Messages are short English texts that callers may
-// show or compare ("empty file", "bad file name").
+// across a module boundary. Messages are short English texts to show or log
+// ("empty file", "bad file name"). A module whose callers must tell its
+// failures apart gives them a closed list of reasons of its own and carries
+// one in `reason`; callers match that, never the message's words.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <string>
 
@@ -23,6 +26,13 @@ enum class ErrorCode {
 struct Error {
   ErrorCode code;
   std::string message;
+  // The reason in the closed list of the module that made the error, 0 for
+  // none; only that module's list gives the number its meaning. What varies
+  // within a reason (a name, a parser's words, a line number) is in the
+  // message and, for callers to use, in detail and line.
+  std::uint8_t reason = 0;
+  std::string detail = {};
+  std::uint32_t line = 0;
 };
 
 template <class T>

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "documents/keep_form.h"
+#include "documents/reading_error.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     values[i] = values[i].substr(0, values[i].size() / 2) + "낱\xE2\x86\xB5<&>😀";
   auto changed = kind.keep(upload, values);
   if (!changed) {
-    if (changed.error().message != documents::kUndecodedUploadError) std::abort();
+    if (documents::readingErrorOf(changed.error()) != documents::ReadingError::kUndecodedBytes) std::abort();
     return 0;
   }
   if (KEEP_KIND == 0) {

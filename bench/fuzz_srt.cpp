@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "documents/line_scanner.h"
+#include "documents/reading_error.h"
 #include "documents/srt.h"
 
 namespace {
@@ -27,8 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   auto doc = documents::newSRTParser(text);
   if (!doc) {
-    const std::string& message = doc.error().message;
-    if (message != "time info read error" && message != "data is empty") std::abort();
+    const documents::ReadingError reason = documents::readingErrorOf(doc.error());
+    if (reason != documents::ReadingError::kSrtTimeLine && reason != documents::ReadingError::kNoSubtitles) {
+      std::abort();
+    }
     return 0;
   }
   if (doc->subs.empty()) std::abort();

@@ -5,6 +5,7 @@
 #include "base/file_io.h"
 #include "base/mapped_file.h"
 #include "documents/decode.h"
+#include "documents/reading_error.h"
 #include "documents/save_json.h"
 
 namespace documents {
@@ -26,7 +27,7 @@ base::Result<void> readStoredText(const std::string& workDir, const std::string&
   if (!file) return std::unexpected(file.error());
   stored.file = std::move(*file);
   stored.text = stored.file->bytes();
-  if (stored.text.size() < 2) return base::fail(base::ErrorCode::kInvalidInput, "empty file");
+  if (stored.text.size() < 2) return failReading(ReadingError::kEmptyFile);
   std::string_view text = stored.text;
   auto utf8 = utf8TextOf(text, stored.decoded);
   if (!utf8) return std::unexpected(utf8.error());

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "documents/checked_file_test_fixture.h"
+#include "documents/reading_error.h"
 
 namespace documents {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(CheckedFileTest, ReadsTheStoredUploadDecodedAndTellsWhetherItNeedsAMark) 
   }
   EXPECT_EQ(readStoredUpload(work(), "missing.srt").error().code, base::ErrorCode::kNotFound);
   putWorkFile("short.srt", "a");
-  EXPECT_EQ(readStoredUpload(work(), "short.srt").error().message, "empty file");
+  EXPECT_EQ(readingErrorOf(readStoredUpload(work(), "short.srt").error()), ReadingError::kEmptyFile);
 }
 
 TEST_F(CheckedFileTest, WritesTheCheckedFileWithOrWithoutMark) {

@@ -6,6 +6,7 @@
 #include "base/utf8.h"
 #include "documents/decode_guess.h"
 #include "documents/euc_kr_index.h"
+#include "documents/reading_error.h"
 
 namespace documents {
 namespace {
@@ -182,7 +183,7 @@ std::optional<std::string> getUTF8buffer(std::string_view bytes) {
 }
 
 base::Result<std::string_view> utf8TextOf(std::string_view bytes, std::string& decoded) {
-  if (bytes.size() < 2) return base::fail(base::ErrorCode::kInvalidInput, "empty file");
+  if (bytes.size() < 2) return failReading(ReadingError::kEmptyFile);
   const std::optional<UploadEncoding> enc = unicodeEncoding(bytes);
   if (enc && isUtf8Encoding(*enc)) return bytes;
   decoded = std::move(decodeUpload(bytes)->text);
@@ -193,7 +194,7 @@ base::Result<DecodedUpload> decodeUploadFile(const std::string& path) {
   auto bytes = base::readFile(path);
   if (!bytes) return std::unexpected(bytes.error());
   auto decoded = decodeUpload(std::move(*bytes));
-  if (!decoded) return base::fail(base::ErrorCode::kInvalidInput, "empty file");
+  if (!decoded) return failReading(ReadingError::kEmptyFile);
   return std::move(*decoded);
 }
 

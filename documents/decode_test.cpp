@@ -10,6 +10,7 @@
 
 #include "base/test_files.h"
 #include "documents/euc_kr_index.h"
+#include "documents/reading_error.h"
 
 namespace documents {
 namespace {
@@ -61,7 +62,7 @@ TEST(DecodeTest, FewerThanTwoBytesGiveNothingButAnEmptyDecodingIsAResult) {
   EXPECT_FALSE(getUTF8buffer("a").has_value());
   EXPECT_FALSE(getUTF8buffer("\xFE").has_value());
   std::string decoded;
-  EXPECT_EQ(utf8TextOf("a", decoded).error().message, "empty file");
+  EXPECT_EQ(readingErrorOf(utf8TextOf("a", decoded).error()), ReadingError::kEmptyFile);
   // The mark alone decodes to U+FEFF; a UTF-8 mark's first two bytes are EUC-KR.
   EXPECT_EQ(getUTF8buffer("\xFE\xFF"), kMark);
 }
@@ -254,7 +255,7 @@ TEST_F(DecodeFileTest, ReportsEmptyFilesAndReadErrors) {
   for (const std::string& bytes : {std::string(), std::string("a")}) {
     auto got = getUTF8bufferFile(write("short", bytes));
     ASSERT_FALSE(got.has_value());
-    EXPECT_EQ(got.error().message, "empty file");
+    EXPECT_EQ(readingErrorOf(got.error()), ReadingError::kEmptyFile);
   }
   auto missing = getUTF8bufferFile((dir_ / "missing").string());
   ASSERT_FALSE(missing.has_value());

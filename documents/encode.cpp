@@ -5,6 +5,7 @@
 #include "base/utf8.h"
 #include "documents/decode_guess.h"
 #include "documents/euc_kr_index.h"
+#include "documents/reading_error.h"
 
 namespace documents {
 namespace {
@@ -125,7 +126,7 @@ char singleByteOf(char32_t cp, const uint16_t* index) {
 
 base::Result<KeptCopy> asUtf8WithMark(const DecodedUpload& decoded, const std::vector<RawEdit>& edits) {
   if (decoded.undecoded) {
-    return base::fail(base::ErrorCode::kInvalidInput, std::string(kUndecodedUploadError));
+    return failReading(ReadingError::kUndecodedBytes);
   }
   KeptCopy copy{applyEdits(decoded.text, edits), true};
   if (!copy.bytes.starts_with("\xEF\xBB\xBF")) copy.bytes.insert(0, "\xEF\xBB\xBF");

@@ -24,9 +24,6 @@
 
 namespace documents {
 
-// The error of a copy refused because the upload held bytes that do not decode.
-inline constexpr std::string_view kUndecodedUploadError = "undecoded bytes would be lost";
-
 struct KeptCopy {
   std::string bytes;
   bool encodingChanged = false;
@@ -38,7 +35,7 @@ std::optional<std::string> encodeText(std::string_view utf8, UploadEncoding enco
 
 // REQUIRES: decoded is decodeUpload(upload); edits are offsets of its text,
 // in order, not overlapping, each on character boundaries.
-// Error: kUndecodedUploadError.
+// Error: ReadingError::kUndecodedBytes (reading_error.h).
 [[nodiscard]] base::Result<KeptCopy> writeKeptCopy(std::string_view upload, const DecodedUpload& decoded,
                                                    const std::vector<RawEdit>& edits);
 

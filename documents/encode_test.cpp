@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "documents/reading_error.h"
+
 namespace documents {
 namespace {
 
@@ -106,7 +108,7 @@ TEST(EncodeTest, AnUploadWithUndecodedBytesIsNeverWrittenAnew) {
   EXPECT_EQ(inPlace->bytes, "1\r\n\xB0\xA1 \x80\x80 B\r\n");
   auto anew = writeKeptCopy(bytes, decoded, {{3, 4, "😀"}});
   ASSERT_FALSE(anew.has_value());
-  EXPECT_EQ(anew.error().message, kUndecodedUploadError);
+  EXPECT_EQ(readingErrorOf(anew.error()), ReadingError::kUndecodedBytes);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "base/test_files.h"
 #include "documents/decode.h"
+#include "documents/reading_error.h"
 #include "documents/text_diff.h"
 
 namespace documents {
@@ -386,26 +387,30 @@ TEST(KeepFormTest, AnUploadWithUndecodedBytesIsEditedInPlaceOrRefused) {
   values[0] = "첫 줄 😀";
   auto anew = keepSrt(upload, values);
   ASSERT_FALSE(anew.has_value());
-  EXPECT_EQ(anew.error().message, kUndecodedUploadError);
+  EXPECT_EQ(readingErrorOf(anew.error()), ReadingError::kUndecodedBytes);
 }
 
 TEST(KeepFormTest, RefusesWhatDoesNotRead) {
+  using enum ReadingError;
   struct Case {
     const Kind& kind;
     std::string upload;
+    ReadingError reason;
     std::string error;
   } cases[] = {
-      {kSrt, "x", "empty file"},
-      {kSrt, "\n\n \n", "data is empty"},
-      {kSmi, "<SAMI></SAMI>", "<body> not found"},
-      {kPremiere, "<xmeml><sequence>", "bad XML: no element found"},
-      {kPremiere, "<!DOCTYPE x [<!ENTITY a \"b\">]><xmeml/>", "entity declarations are not read"},
-      {kFinalcut, "<fcpxml>&nope;</fcpxml>", "bad XML: undefined entity"},
+      {kSrt, "x", kEmptyFile, "empty file"},
+      {kSrt, "\n\n \n", kNoSubtitles, "data is empty"},
+      {kSmi, "<SAMI></SAMI>", kSmiNoBody, "<body> not found"},
+      // The keep form's own XML scanner has no reasons of the list.
+      {kPremiere, "<xmeml><sequence>", kNone, "bad XML: no element found"},
+      {kPremiere, "<!DOCTYPE x [<!ENTITY a \"b\">]><xmeml/>", kNone, "entity declarations are not read"},
+      {kFinalcut, "<fcpxml>&nope;</fcpxml>", kNone, "bad XML: undefined entity"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.upload);
     auto copy = c.kind.keep(c.upload, {});
     ASSERT_FALSE(copy.has_value());
+    EXPECT_EQ(readingErrorOf(copy.error()), c.reason);
     EXPECT_EQ(copy.error().message, c.error);
   }
 }

@@ -1,5 +1,6 @@
 // The keep form of SRT documents.
 #include "documents/keep_form.h"
+#include "documents/reading_error.h"
 #include "documents/srt.h"
 #include "documents/tag_stripper.h"
 
@@ -75,7 +76,7 @@ struct SrtEntries {
 
 base::Result<DecodedUpload> decodeForKeep(std::string_view upload) {
   auto decoded = decodeUpload(upload);
-  if (!decoded) return base::fail(base::ErrorCode::kInvalidInput, "empty file");
+  if (!decoded) return failReading(ReadingError::kEmptyFile);
   return std::move(*decoded);
 }
 

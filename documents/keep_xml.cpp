@@ -12,6 +12,7 @@
 
 #include "documents/keep_form.h"
 #include "documents/line_break.h"
+#include "documents/reading_error.h"
 
 namespace documents {
 namespace {
@@ -98,8 +99,7 @@ void onEntityDecl(void* d, const XML_Char*, int, const XML_Char*, int, const XML
   XML_SetElementHandler(parser.get(), onStart, onEnd);
   XML_SetCharacterDataHandler(parser.get(), onText);
   XML_SetEntityDeclHandler(parser.get(), onEntityDecl);
-  if (text.size() > static_cast<size_t>(INT32_MAX))
-    return base::fail(base::ErrorCode::kInvalidInput, "document too large");
+  if (text.size() > static_cast<size_t>(INT32_MAX)) return failReading(ReadingError::kTooLarge);
   if (XML_Parse(parser.get(), text.data(), static_cast<int>(text.size()), XML_TRUE) != XML_STATUS_OK) {
     if (!run.error.empty()) return base::fail(base::ErrorCode::kInvalidInput, run.error);
     return base::fail(base::ErrorCode::kInvalidInput,

@@ -4,6 +4,7 @@
 
 #include "documents/finalcut.h"
 #include "documents/premiere.h"
+#include "documents/reading_error.h"
 #include "documents/smi.h"
 #include "documents/srt.h"
 
@@ -37,14 +38,14 @@ std::string outputName(const DocumentKind& kind, std::string_view base) {
 base::Result<base::TextList> checkableTexts(const DocumentKind& kind, std::string_view utf8Text) {
   auto texts = kind.eligibleTexts(utf8Text);
   if (!texts) return std::unexpected(texts.error());
-  if (texts->empty()) return base::fail(base::ErrorCode::kNotFound, "no eligible texts");
+  if (texts->empty()) return failReading(ReadingError::kNoEligibleTexts);
   return texts;
 }
 
 base::Result<KeepReading> keepCheckableTexts(const DocumentKind& kind, std::string_view upload) {
   auto reading = kind.keepRead(upload);
   if (!reading) return std::unexpected(reading.error());
-  if (reading->texts.empty()) return base::fail(base::ErrorCode::kNotFound, "no eligible texts");
+  if (reading->texts.empty()) return failReading(ReadingError::kNoEligibleTexts);
   return reading;
 }
 

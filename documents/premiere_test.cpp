@@ -5,6 +5,7 @@
 #include <string>
 
 #include "documents/checked_file_test_fixture.h"
+#include "documents/reading_error.h"
 #include "documents/savers.h"
 
 namespace documents {
@@ -218,17 +219,23 @@ TEST(PremiereTest, PostProcessingChangesOnlyValueLines) {
 }
 
 TEST(PremiereTest, ReadingFailuresGiveNoTexts) {
-  const std::string cases[] = {
-      "",
-      "not xml",
-      "<fcpxml version=\"1.8\"><library/></fcpxml>",
-      "<?xml version=\"1.0\" encoding=\"UTF-16\"?><xmeml/>",
-      "<xmeml><sequence>",
-      "<xmeml>&undefined;</xmeml>",
+  using enum ReadingError;
+  const struct {
+    std::string text;
+    ReadingError reason;
+  } cases[] = {
+      {"", kXmlSyntax},
+      {"not xml", kXmlSyntax},
+      {"<fcpxml version=\"1.8\"><library/></fcpxml>", kWrongRoot},
+      {"<?xml version=\"1.0\" encoding=\"UTF-16\"?><xmeml/>", kUnsupportedEncoding},
+      {"<xmeml><sequence>", kXmlSyntax},
+      {"<xmeml>&undefined;</xmeml>", kXmlSyntax},
   };
-  for (const auto& text : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_FALSE(premiereDocumentTexts(text).has_value());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto texts = premiereDocumentTexts(c.text);
+    ASSERT_FALSE(texts.has_value());
+    EXPECT_EQ(readingErrorOf(texts.error()), c.reason) << texts.error().message;
   }
   // Reads, but has no text generator.
   EXPECT_EQ(premiereDocumentTexts("<xmeml><sequence/></xmeml>").value(), std::vector<std::string>{});

@@ -2,16 +2,13 @@
 
 #include "documents/line_break.h"
 #include "documents/markup_case.h"
+#include "documents/reading_error.h"
 #include "documents/tag_stripper.h"
 
 namespace documents {
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
-
-base::Error syntaxError(std::string message) {
-  return base::Error{base::ErrorCode::kInvalidInput, std::move(message)};
-}
 
 }  // namespace
 
@@ -32,10 +29,10 @@ void smiSync::setText(std::string text) {
 
 base::Result<smiBody> findSMIBody(std::string_view text) {
   size_t start = findNoCase(text, "<body>");
-  if (start == npos) return std::unexpected(syntaxError("<body> not found"));
+  if (start == npos) return failReading(ReadingError::kSmiNoBody);
   size_t bodyStart = start + 6;
   size_t end = findNoCase(text, "</body>", bodyStart);
-  if (end == npos) return std::unexpected(syntaxError("</body> not found"));
+  if (end == npos) return failReading(ReadingError::kSmiNoBodyEnd);
   return smiBody{bodyStart, end};
 }
 
@@ -44,11 +41,11 @@ base::Result<std::vector<smiBlockSpan>> scanSMIBlocks(std::string_view b) {
   size_t sync = findNoCase(b, "<sync");
   while (sync != npos) {
     size_t syncClose = b.find('>', sync);
-    if (syncClose == npos) return std::unexpected(syntaxError("Bad Syntex sync closer error"));
+    if (syncClose == npos) return failReading(ReadingError::kSmiSyncNotClosed);
     size_t p = findNoCase(b, "<p", syncClose + 1);
-    if (p == npos) return std::unexpected(syntaxError("Bad Syntex P tag not found"));
+    if (p == npos) return failReading(ReadingError::kSmiNoP);
     size_t pClose = b.find('>', p);
-    if (pClose == npos) return std::unexpected(syntaxError("Bad Syntex p tag close error"));
+    if (pClose == npos) return failReading(ReadingError::kSmiPNotClosed);
     smiBlockSpan block{sync, syncClose + 1, p, pClose + 1, b.size()};
     sync = findNoCase(b, "<sync", block.pEnd);
     if (sync != npos) block.textEnd = sync;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "documents/checked_file_test_fixture.h"
+#include "documents/reading_error.h"
 #include "documents/savers.h"
 
 namespace documents {
@@ -89,25 +90,26 @@ TEST(SmiReadTest, LastBlockIsCheckedLikeEveryOtherAndWrittenBackRawWhenUnchanged
 }
 
 TEST(SmiReadTest, ReportsTheErrors) {
+  using enum ReadingError;
   struct Case {
     std::string text;
-    std::string error;
+    ReadingError reason;
   } cases[] = {
-      {"<SAMI></SAMI>", "<body> not found"},
-      {"<BODY x=1><SYNC a><P>x</BODY>", "<body> not found"},
-      {"<BODY><SYNC a><P>x", "</body> not found"},
+      {"<SAMI></SAMI>", kSmiNoBody},
+      {"<BODY x=1><SYNC a><P>x</BODY>", kSmiNoBody},
+      {"<BODY><SYNC a><P>x", kSmiNoBodyEnd},
       // The end tag is looked for behind the start tag.
-      {"</BODY><BODY><SYNC a><P>x", "</body> not found"},
-      {"<BODY><SYNC a<P>x</BODY>", "Bad Syntex P tag not found"},
-      {"<BODY><SYNC a</BODY>", "Bad Syntex sync closer error"},
-      {"<BODY><SYNC a>x</BODY>", "Bad Syntex P tag not found"},
-      {"<BODY><SYNC a><P x</BODY>", "Bad Syntex p tag close error"},
+      {"</BODY><BODY><SYNC a><P>x", kSmiNoBodyEnd},
+      {"<BODY><SYNC a<P>x</BODY>", kSmiNoP},
+      {"<BODY><SYNC a</BODY>", kSmiSyncNotClosed},
+      {"<BODY><SYNC a>x</BODY>", kSmiNoP},
+      {"<BODY><SYNC a><P x</BODY>", kSmiPNotClosed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     auto doc = newSMIParser(c.text);
     ASSERT_FALSE(doc.has_value());
-    EXPECT_EQ(doc.error().message, c.error);
+    EXPECT_EQ(readingErrorOf(doc.error()), c.reason) << doc.error().message;
   }
   // Body tags in any case, and a body end tag that stands before the start
   // tag but is found again after it.

@@ -1,14 +1,11 @@
 #include "documents/srt.h"
 
 #include "documents/line_scanner.h"
+#include "documents/reading_error.h"
 #include "documents/tag_stripper.h"
 
 namespace documents {
 namespace {
-
-base::Error timeInfoError() {
-  return base::Error{base::ErrorCode::kInvalidInput, "time info read error"};
-}
 
 // An entry's text as the page shows it: its lines joined with <br>, tags
 // stripped, line breaks as the mark.
@@ -71,7 +68,7 @@ base::Result<std::vector<srtEntryLines>> scanSRTEntries(std::string_view text,
     if (i == n) break;  // a too-long first line ends the document too
     const bool indexed = !isSrtTimeLine(lines[i]);
     if (indexed) {
-      if (i + 1 == n) return std::unexpected(timeInfoError());
+      if (i + 1 == n) return failReading(ReadingError::kSrtTimeLine);
       ++i;
     }
     srtEntryLines entry{i, indexed, i + 1, i + 1};
@@ -86,11 +83,11 @@ base::Result<std::vector<srtEntryLines>> scanSRTEntries(std::string_view text,
     if (i < n) {
       if (isBlankSrtLine(lines[i])) ++i;  // the empty line
     } else if (!scanned.complete) {
-      return std::unexpected(timeInfoError());
+      return failReading(ReadingError::kSrtTimeLine);
     }
     entries.push_back(entry);
   }
-  if (entries.empty()) return base::fail(base::ErrorCode::kInvalidInput, "data is empty");
+  if (entries.empty()) return failReading(ReadingError::kNoSubtitles);
   return entries;
 }
 

@@ -4,6 +4,7 @@
 
 #include "documents/checked_file_test_fixture.h"
 #include "documents/line_scanner.h"
+#include "documents/reading_error.h"
 #include "documents/savers.h"
 
 namespace documents {
@@ -113,23 +114,24 @@ TEST(SrtReadTest, TrailingAndRepeatedBlankLinesAddNoEntryAndNoError) {
 
 TEST(SrtReadTest, ReportsTheErrors) {
   const std::string longLine(kMaxLineWithEnd, 'x');
+  using enum ReadingError;
   struct Case {
     std::string text;
-    std::string error;
+    ReadingError reason;
   } cases[] = {
-      {"", "data is empty"},
-      {"\r\n\r\n", "data is empty"},
-      {longLine + "\n", "data is empty"},
-      {"1", "time info read error"},
-      {"1\n" + kTime1 + "\nA\n\n2\n", "time info read error"},
-      {"1\n" + longLine + "\nA\n", "time info read error"},
-      {"1\n" + kTime1 + "\nA\n" + longLine + "\n", "time info read error"},
+      {"", kNoSubtitles},
+      {"\r\n\r\n", kNoSubtitles},
+      {longLine + "\n", kNoSubtitles},
+      {"1", kSrtTimeLine},
+      {"1\n" + kTime1 + "\nA\n\n2\n", kSrtTimeLine},
+      {"1\n" + longLine + "\nA\n", kSrtTimeLine},
+      {"1\n" + kTime1 + "\nA\n" + longLine + "\n", kSrtTimeLine},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
     auto doc = newSRTParser(c.text);
     ASSERT_FALSE(doc.has_value());
-    EXPECT_EQ(doc.error().message, c.error);
+    EXPECT_EQ(readingErrorOf(doc.error()), c.reason) << doc.error().message;
     expectSameTexts(c.text);
   }
   // A too-long line where an index line is expected ends the document there.
@@ -210,8 +212,8 @@ TEST(SrtEligibleTextsTest, EveryEntryIsEligibleEmptyOnesIncluded) {
       srtEligibleTexts("1\n" + kTime1 + "\nA\n\n2\n" + kTime2 + "\n\n3\n" + kTime2 + "\nC");
   ASSERT_TRUE(texts.has_value());
   EXPECT_EQ(*texts, (std::vector<std::string>{"A", "", "C"}));
-  EXPECT_EQ(srtEligibleTexts("").error().message, "data is empty");
-  EXPECT_EQ(srtEligibleTexts("1").error().message, "time info read error");
+  EXPECT_EQ(readingErrorOf(srtEligibleTexts("").error()), ReadingError::kNoSubtitles);
+  EXPECT_EQ(readingErrorOf(srtEligibleTexts("1").error()), ReadingError::kSrtTimeLine);
 }
 
 using SrtSaveTest = WorkDirTest;

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "documents/line_scanner.h"
+#include "documents/reading_error.h"
 #include "documents/xml_text.h"
 
 namespace documents {
@@ -30,7 +31,7 @@ base::Result<std::string> replaceOnMarkedLines(std::string_view indented,
                                                std::string_view marker,
                                                std::span<const TextReplacement> replacements) {
   ScannedLines scanned = scanLines(indented);
-  if (!scanned.complete) return base::fail(base::ErrorCode::kInvalidInput, "line too long");
+  if (!scanned.complete) return failReading(ReadingError::kLineTooLong);
   std::string out;
   out.reserve(indented.size());
   std::string changed;

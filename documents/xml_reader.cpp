@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/text.h"
+#include "documents/reading_error.h"
 
 namespace documents {
 namespace {
@@ -69,10 +71,10 @@ class Reader {
 
   static Reader& self(void* data) { return *static_cast<Reader*>(data); }
 
-  void fail(std::string message) {
+  void fail(ReadingError reason, std::string detail = {}) {
     if (failed_) return;
     failed_ = true;
-    error_ = std::move(message);
+    error_ = readingError(reason, std::move(detail));
     XML_StopParser(parser_, XML_FALSE);
   }
   bool stopped() const { return failed_ || rootEnded_; }
@@ -96,12 +98,12 @@ class Reader {
     // document type declaration and, since this handler is set, references
     // to entities that the declaration defines instead of their expansion.
     Reader& r = self(d);
-    if (!r.inDoctype_ && len > 0 && s[0] == '&') r.fail("unknown entity");
+    if (!r.inDoctype_ && len > 0 && s[0] == '&') r.fail(ReadingError::kUnknownEntity);
   }
-  static void skipped(void* d, const XML_Char*, int) { self(d).fail("unknown entity"); }
+  static void skipped(void* d, const XML_Char*, int) { self(d).fail(ReadingError::kUnknownEntity); }
   static int external(XML_Parser p, const XML_Char*, const XML_Char*, const XML_Char*,
                       const XML_Char*) {
-    self(XML_GetUserData(p)).fail("external entity");
+    self(XML_GetUserData(p)).fail(ReadingError::kExternalEntity);
     return XML_STATUS_ERROR;
   }
   static void doctypeStart(void* d, const XML_Char*, const XML_Char*, const XML_Char*, int) {
@@ -111,9 +113,9 @@ class Reader {
   static void declaration(void* d, const XML_Char* version, const XML_Char* encoding, int) {
     Reader& r = self(d);
     if (version != nullptr && std::string_view(version) != "1.0") {
-      r.fail("unsupported XML version");
+      r.fail(ReadingError::kUnsupportedVersion);
     } else if (encoding != nullptr && !isUtf8Label(encoding)) {
-      r.fail("unsupported encoding");
+      r.fail(ReadingError::kUnsupportedEncoding);
     }
   }
 
@@ -127,7 +129,7 @@ class Reader {
   bool inDoctype_ = false;
   bool failed_ = false;
   bool rootEnded_ = false;
-  std::string error_;
+  base::Error error_{base::ErrorCode::kInvalidInput, {}};
 };
 
 void Reader::openRecord(void* record, const XmlRecordSpec& spec, const XML_Char** atts) {
@@ -149,7 +151,7 @@ void Reader::onStart(const XML_Char* name, const XML_Char** atts) {
   if (at < text_.size()) {
     std::string_view tag = text_.substr(at, count);
     if (tag.find('&') != std::string_view::npos && !onlyKnownReferences(tag)) {
-      fail("unknown entity");
+      fail(ReadingError::kUnknownEntity);
       return;
     }
   }
@@ -159,7 +161,7 @@ void Reader::onStart(const XML_Char* name, const XML_Char** atts) {
   }
   if (frames_.empty()) {
     if (rootName_ != name) {
-      fail("root element is not " + std::string(rootName_));
+      fail(ReadingError::kWrongRoot, std::string(rootName_));
       return;
     }
     openRecord(root_, rootSpec_, atts);
@@ -210,10 +212,10 @@ base::Result<void> Reader::run() {
   // never XML in UTF-8 anyway.
   if (text_.starts_with("\xFE\xFF") || text_.starts_with("\xFF\xFE") ||
       (!text_.empty() && text_[0] == '\0') || (text_.size() >= 2 && text_[1] == '\0')) {
-    return base::fail(base::ErrorCode::kInvalidInput, "not UTF-8");
+    return failReading(ReadingError::kNotUtf8);
   }
   if (text_.size() > static_cast<size_t>(INT_MAX)) {
-    return base::fail(base::ErrorCode::kInvalidInput, "document too large");
+    return failReading(ReadingError::kTooLarge);
   }
   parser_ = XML_ParserCreate("UTF-8");
   if (parser_ == nullptr) return base::fail(base::ErrorCode::kInternal, "out of memory");
@@ -233,11 +235,10 @@ base::Result<void> Reader::run() {
   XML_ParserFree(parser_);
   parser_ = nullptr;
 
-  if (failed_) return base::fail(base::ErrorCode::kInvalidInput, error_);
+  if (failed_) return std::unexpected(std::move(error_));
   if (rootEnded_ && (status == XML_STATUS_OK || code == XML_ERROR_ABORTED)) return {};
   std::string message = status == XML_STATUS_OK ? "no element found" : XML_ErrorString(code);
-  return base::fail(base::ErrorCode::kInvalidInput,
-                    message + " at line " + std::to_string(line));
+  return std::unexpected(readingError(ReadingError::kXmlSyntax, message, static_cast<std::uint32_t>(line)));
 }
 
 }  // namespace

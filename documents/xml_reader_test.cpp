@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "documents/reading_error.h"
 #include "documents/xml_test_model.h"
 
 namespace documents {
@@ -106,53 +107,75 @@ TEST(XmlReaderTest, AcceptsWhatTheStrictFormAllows) {
 }
 
 TEST(XmlReaderTest, RefusesBadDocuments) {
+  using enum ReadingError;
   struct Case {
     const char* name;
     std::string text;
+    ReadingError reason;
   } cases[] = {
-      {"empty", ""},
-      {"no element", "<?xml version=\"1.0\"?><!-- only -->"},
-      {"other root", "<xmeml/>"},
-      {"root name case", "<Doc/>"},
-      {"unclosed root", "<doc><box>"},
-      {"version 1.1", "<?xml version=\"1.1\"?><doc/>"},
-      {"encoding UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><doc/>"},
-      {"encoding ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><doc/>"},
-      {"encoding utf8", "<?xml version=\"1.0\" encoding=\"utf8\"?><doc/>"},
-      {"UTF-16BE mark", "\xFE\xFF\0<\0d\0o\0c\0/\0>"},
-      {"UTF-16LE mark", "\xFF\xFE<\0d\0o\0c\0/\0>\0"},
-      {"UTF-16 without mark", std::string("\0<\0d\0o\0c\0/\0>", 12)},
-      {"UTF-16LE without mark", std::string("<\0d\0o\0c\0/\0>\0", 12)},
-      {"bad UTF-8 in text", "<doc>\xFF</doc>"},
-      {"bad UTF-8 in attribute", "<doc version=\"\xC3\"/>"},
-      {"bad UTF-8 in comment", "<!-- \xE3\x80 --><doc/>"},
-      {"surrogate bytes", "<doc>\xED\xA0\x80</doc>"},
-      {"raw U+FFFE", "<doc>\xEF\xBF\xBE</doc>"},
-      {"raw control", "<doc>\x01</doc>"},
-      {"control reference", "<doc>&#1;</doc>"},
-      {"U+FFFE reference", "<doc>&#xFFFE;</doc>"},
-      {"NUL reference", "<doc version=\"&#0;\"/>"},
-      {"undefined entity", "<doc>&nbsp;</doc>"},
-      {"declared entity in content", "<!DOCTYPE doc [<!ENTITY e \"x\">]><doc>&e;</doc>"},
-      {"declared entity in attribute",
-       "<!DOCTYPE doc [<!ENTITY e \"x\">]><doc version=\"a&e;\"/>"},
+      {"empty", "", kXmlSyntax},
+      {"no element", "<?xml version=\"1.0\"?><!-- only -->", kXmlSyntax},
+      {"other root", "<xmeml/>", kWrongRoot},
+      {"root name case", "<Doc/>", kWrongRoot},
+      {"unclosed root", "<doc><box>", kXmlSyntax},
+      {"version 1.1", "<?xml version=\"1.1\"?><doc/>", kUnsupportedVersion},
+      {"encoding UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><doc/>", kUnsupportedEncoding},
+      {"encoding ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><doc/>", kUnsupportedEncoding},
+      {"encoding utf8", "<?xml version=\"1.0\" encoding=\"utf8\"?><doc/>", kUnsupportedEncoding},
+      {"UTF-16BE mark", "\xFE\xFF\0<\0d\0o\0c\0/\0>", kNotUtf8},
+      {"UTF-16LE mark", "\xFF\xFE<\0d\0o\0c\0/\0>\0", kNotUtf8},
+      {"UTF-16 without mark", std::string("\0<\0d\0o\0c\0/\0>", 12), kNotUtf8},
+      {"UTF-16LE without mark", std::string("<\0d\0o\0c\0/\0>\0", 12), kNotUtf8},
+      {"bad UTF-8 in text", "<doc>\xFF</doc>", kXmlSyntax},
+      {"bad UTF-8 in attribute", "<doc version=\"\xC3\"/>", kXmlSyntax},
+      {"bad UTF-8 in comment", "<!-- \xE3\x80 --><doc/>", kXmlSyntax},
+      {"surrogate bytes", "<doc>\xED\xA0\x80</doc>", kXmlSyntax},
+      {"raw U+FFFE", "<doc>\xEF\xBF\xBE</doc>", kXmlSyntax},
+      {"raw control", "<doc>\x01</doc>", kXmlSyntax},
+      {"control reference", "<doc>&#1;</doc>", kXmlSyntax},
+      {"U+FFFE reference", "<doc>&#xFFFE;</doc>", kXmlSyntax},
+      {"NUL reference", "<doc version=\"&#0;\"/>", kXmlSyntax},
+      {"undefined entity", "<doc>&nbsp;</doc>", kXmlSyntax},
+      {"declared entity in content", "<!DOCTYPE doc [<!ENTITY e \"x\">]><doc>&e;</doc>", kUnknownEntity},
+      {"declared entity in attribute", "<!DOCTYPE doc [<!ENTITY e \"x\">]><doc version=\"a&e;\"/>",
+       kUnknownEntity},
       {"declared entity in a skipped child",
-       "<!DOCTYPE doc [<!ENTITY e \"x\">]><doc><other>&e;</other></doc>"},
-      {"external entity", "<!DOCTYPE doc [<!ENTITY e SYSTEM \"/etc/passwd\">]><doc>&e;</doc>"},
+       "<!DOCTYPE doc [<!ENTITY e \"x\">]><doc><other>&e;</other></doc>", kUnknownEntity},
+      {"external entity", "<!DOCTYPE doc [<!ENTITY e SYSTEM \"/etc/passwd\">]><doc>&e;</doc>",
+       kExternalEntity},
       {"external parameter entity",
-       "<!DOCTYPE doc [<!ENTITY % p SYSTEM \"http://127.0.0.1:9/x.dtd\"> %p;]><doc>&e;</doc>"},
-      {"unquoted attribute", "<doc version=1.0/>"},
-      {"mismatched tag", "<doc><box></leaf></doc>"},
-      {"bad name character", "<doc 1a=\"x\"/>"},
-      {"mark between attributes", "<doc version=\"1\"\xE2\x86\xB5id=\"2\"/>"},
-      {"mark after the name", "<doc\xE2\x86\xB5version=\"1\"/>"},
-      {"CDATA end in text", "<doc>a]]>b</doc>"},
-      {"text before the root", "x<doc/>"},
+       "<!DOCTYPE doc [<!ENTITY % p SYSTEM \"http://127.0.0.1:9/x.dtd\"> %p;]><doc>&e;</doc>",
+       kUnknownEntity},
+      {"unquoted attribute", "<doc version=1.0/>", kXmlSyntax},
+      {"mismatched tag", "<doc><box></leaf></doc>", kXmlSyntax},
+      {"bad name character", "<doc 1a=\"x\"/>", kXmlSyntax},
+      {"mark between attributes", "<doc version=\"1\"\xE2\x86\xB5id=\"2\"/>", kXmlSyntax},
+      {"mark after the name", "<doc\xE2\x86\xB5version=\"1\"/>", kXmlSyntax},
+      {"CDATA end in text", "<doc>a]]>b</doc>", kXmlSyntax},
+      {"text before the root", "x<doc/>", kXmlSyntax},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(read(c.text));
+    auto doc = read(c.text);
+    ASSERT_FALSE(doc);
+    EXPECT_EQ(readingErrorOf(doc.error()), c.reason) << doc.error().message;
   }
+}
+
+// What varies within a reason travels beside it: the parser's words and the
+// line where it stopped, the root name the reading wanted.
+TEST(XmlReaderTest, ABadDocumentSaysWhereAndWhat) {
+  auto syntax = read("<doc>\n<box>\n</leaf></doc>");
+  ASSERT_FALSE(syntax);
+  EXPECT_EQ(readingErrorOf(syntax.error()), ReadingError::kXmlSyntax);
+  EXPECT_EQ(syntax.error().detail, "mismatched tag");
+  EXPECT_EQ(syntax.error().line, 3u);
+  EXPECT_EQ(syntax.error().message, "mismatched tag at line 3");
+  auto root = read("<xmeml/>");
+  ASSERT_FALSE(root);
+  EXPECT_EQ(readingErrorOf(root.error()), ReadingError::kWrongRoot);
+  EXPECT_EQ(root.error().detail, "doc");
+  EXPECT_EQ(root.error().message, "root element is not doc");
 }
 
 // Nested definitions that would grow to gigabytes if expanded.

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "documents/reading_error.h"
 #include "server/form.h"
 #include "server/reading_reason.h"
 #include "server/test_server.h"
@@ -40,12 +41,12 @@ TEST(DispatchTest, AnUploadThatGivesNoTextsStartsNoJobAndSaysWhy) {
   ASSERT_NE(srt, nullptr);
   auto unreadable = checkableTexts(*srt, "1");
   ASSERT_FALSE(unreadable);
-  EXPECT_EQ(unreadable.error().message, "time info read error");
+  EXPECT_EQ(documents::readingErrorOf(unreadable.error()), documents::ReadingError::kSrtTimeLine);
   const DocumentKind* smi = findDocumentKind("smi");
   ASSERT_NE(smi, nullptr);
   auto none = checkableTexts(*smi, "<BODY>no blocks</BODY>");
   ASSERT_FALSE(none);
-  EXPECT_EQ(none.error().message, "no eligible texts");
+  EXPECT_EQ(documents::readingErrorOf(none.error()), documents::ReadingError::kNoEligibleTexts);
 }
 
 TEST(DispatchTest, SaveRepliesAreTheSpecifiedMaps) {
@@ -103,7 +104,7 @@ TEST(DispatchTest, TheKeepFieldChoosesTheFormOfTheSave) {
   ASSERT_TRUE(refused);
   auto reply = nlohmann::json::parse(refused->body);
   EXPECT_EQ(reply["result"], "ERR");
-  EXPECT_EQ(reply["ERROR"], readingReason(base::Error{base::ErrorCode::kInvalidInput, "undecoded bytes would be lost"}));
+  EXPECT_EQ(reply["ERROR"], readingReason(documents::readingError(documents::ReadingError::kUndecodedBytes)));
   EXPECT_FALSE(std::filesystem::exists(s.work() / "m_checked.srt"));
 }
 

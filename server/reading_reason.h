@@ -1,7 +1,7 @@
 // Why a document could not be read, in Korean, for the upload's reply: the
-// readers' short English errors are turned into words for the user once,
-// here at the edge. An error this list does not know keeps its English text
-// inside a general sentence.
+// readers' reasons (documents/reading_error.h) are turned into words for the
+// user once, here at the edge. An error without such a reason keeps its
+// English text inside a general sentence.
 #pragma once
 
 #include <string>

@@ -1,14 +1,13 @@
 // /uploadXML and /saveData: a document's way in and its checked copy's way out.
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "base/file_io.h"
 #include "base/json_writer.h"
 #include "base/mapped_file.h"
 #include "documents/decode.h"
-#include "documents/encode.h"
 #include "documents/kind_detect.h"
+#include "documents/reading_error.h"
 #include "documents/save_json.h"
 #include "documents/savers.h"
 #include "server/diagnostics.h"
@@ -232,7 +231,7 @@ void saveData(const Context& ctx, const httplib::Request& req, httplib::Response
   } else {
     auto reply = saveErrReply();
     // A copy refused to keep the bytes it could not read says why.
-    if (saved.error().message == documents::kUndecodedUploadError) {
+    if (documents::readingErrorOf(saved.error()) == documents::ReadingError::kUndecodedBytes) {
       reply.emplace("ERROR", readingReason(saved.error()));
     }
     replyFailure(res, "/saveData", shownName, saved.error(), base::writeJsonMap(reply));
