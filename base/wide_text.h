@@ -12,6 +12,18 @@ namespace base {
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view wide);
 
+// A UTF-8 path for the system's wide-character file calls, with "\"
+// between folders. An absolute path ("C:/...", "//server/share/...") takes
+// its long form ("\\?\C:\...", "\\?\UNC\server\share\..."), which has no
+// 260-character limit; its "." and ".." are resolved first, as the long
+// form takes every name as it is. A relative path, a device path ("\\.\")
+// or one in the long form already is only widened.
+std::wstring widePath(std::string_view utf8);
+
+// The same path in UTF-8, for libraries that open the long form themselves
+// (Hunspell does, through the wide calls).
+std::string longPath(std::string_view utf8);
+
 // The system's message for a GetLastError code, in UTF-8 and without its
 // line end, from the module's message table when one is given (WinHTTP's
 // errors live in winhttp.dll). "error <code>" when there is none.
