@@ -12,7 +12,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { get } from 'node:http';
 import { createServer } from 'node:net';
+import { gunzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -79,6 +81,17 @@ function subsystem(file) {
   const pe = bytes.readUInt32LE(0x3c);
   assert.equal(bytes.toString('latin1', pe, pe + 4), 'PE\0\0', file);
   return bytes.readUInt16LE(pe + 4 + 20 + 68);
+}
+
+// A GET with exactly these headers (fetch would unpack gzip itself).
+function rawGet(path, headers) {
+  return new Promise((resolve, reject) => {
+    get(url + path, { headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
 }
 
 // Runs one of the programs of the Korean folder to its end, in cwd.
@@ -247,7 +260,21 @@ test('KAVEL.exe answers on its port, shows its icon and opens the page a second 
   // The page files compiled in, byte for byte.
   const jquery = await fetch(url + '/jquery.js');
   assert.equal(jquery.headers.get('content-type'), 'text/javascript; charset=utf-8');
-  assert.deepEqual(Buffer.from(await jquery.arrayBuffer()), readFileSync(join(root, 'node_modules/jquery/dist/jquery.min.js')));
+  const jqueryFile = readFileSync(join(root, 'node_modules/jquery/dist/jquery.min.js'));
+  assert.deepEqual(Buffer.from(await jquery.arrayBuffer()), jqueryFile);
+  // The page files are compiled in packed: as they are to a client that
+  // takes gzip, unpacked to any other and for a range.
+  const packed = await rawGet('/jquery.js', { 'Accept-Encoding': 'gzip, deflate, br' });
+  assert.equal(packed.headers['content-encoding'], 'gzip');
+  assert.equal(packed.headers.vary, 'Accept-Encoding');
+  assert.ok(packed.body.length < jqueryFile.length / 2, `${packed.body.length} bytes packed`);
+  assert.deepEqual(gunzipSync(packed.body), jqueryFile);
+  const plain = await rawGet('/jquery.js', { 'Accept-Encoding': 'identity' });
+  assert.deepEqual([plain.status, plain.headers['content-encoding']], [200, undefined]);
+  assert.deepEqual(plain.body, jqueryFile);
+  const range = await rawGet('/jquery.js', { 'Accept-Encoding': 'gzip', Range: 'bytes=3-12' });
+  assert.deepEqual([range.status, range.headers['content-encoding']], [206, undefined]);
+  assert.deepEqual(range.body, jqueryFile.subarray(3, 13));
   console.log(`benchmark: start to first answer: KAVEL.exe under wine ${Math.round(ms)} ms, ` +
     `Linux program ${Math.round(ctx.linux.startMs)} ms`);
   writeFileSync(join(artifacts, 'startup.txt'),
