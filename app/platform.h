@@ -48,7 +48,7 @@ bool checkMutex();
 // xdg-open; when no browser can be started, or its starter fails, prints one
 // line, "Open <address> in your browser.", and nothing else: the starter's
 // own output is discarded. Windows: "cmd.exe /C start <address>" with every
-// "&" as "^&", in this process's console; when cmd.exe cannot be started,
+// "&" as "^&", without a console window; when cmd.exe cannot be started,
 // prints the system's reason and that line.
 void openWeb(const std::string& address);
 

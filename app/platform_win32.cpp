@@ -1,11 +1,12 @@
 // winsock2.h comes before windows.h, and shellapi.h after it.
+// clang-format off
 #include <winsock2.h>
-
 #include <windows.h>
-
-#include <io.h>
 #include <shellapi.h>
 #include <ws2tcpip.h>
+// clang-format on
+
+#include <io.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,8 +112,9 @@ void openWeb(const std::string& address) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+  // No console window for cmd.exe: KAVEL.exe has none to lend it.
+  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process)) {
     printLine("cannot start cmd.exe: " + base::systemMessage(::GetLastError()));
     printLine("Open " + address + " in your browser.");
     return;

@@ -1,9 +1,10 @@
 // The tray: a hidden window that receives the icon's mouse messages, the
 // icon in the notification area, its popup menu, and the message loop on
 // the main thread (waitForExitRequest of platform.h).
+// clang-format off
 #include <windows.h>
-
-#include <shellapi.h>
+#include <shellapi.h>  // after windows.h
+// clang-format on
 
 #include <cstdio>
 

@@ -41,14 +41,23 @@ build() {
   local toolchain=$PWD/cmake/mingw-$1.cmake deps=$PWD/.cache/win-$1
   cached_step "$deps/.expat.sha256" .cache/sources/expat.version cmake/mingw.cmake "$toolchain" -- \
     build_expat "$toolchain" "$deps"
-  # Optimised for size (-Os): KAVEL.exe stays well within its budget of 3 MB
-  # (-O3 makes 3.2 MB), and the program waits on the network, not the CPU.
+  # Optimised for size (-Os): KAVEL.exe stays within its budget of 3 MiB
+  # (with the page files packed, www/CMakeLists.txt), and the program waits
+  # on the network, not the CPU. LTO is no help here: GCC 12's MinGW build
+  # fails inside the compiler on this code.
   cmake -S . -B "$2" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKAVEL_WIN_DEPS="$deps" \
     -DCMAKE_BUILD_TYPE=MinSizeRel -DKAVEL_TESTS="$3" >/dev/null
   cmake --build "$2" -j2 ${4:+--target "${@:4}"}
 }
 
 build i686 build-win OFF kavel kavel_console
+# KAVEL.exe's budget: 3 MiB.
+size=$(stat -c %s build-win/KAVEL.exe)
+echo "build-win/KAVEL.exe: $size bytes (budget 3145728)"
+if ((size > 3145728)); then
+  echo "build-win/KAVEL.exe is over its budget" >&2
+  exit 1
+fi
 
 # The release: the two programs and the dictionary beside them.
 release=$(mktemp -d)
