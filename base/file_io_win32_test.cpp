@@ -81,7 +81,7 @@ TEST_F(FileIoWin32Test, TemporaryFilesAreNewAndTheStaleOnesGo) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
 
-TEST(WidePath, AbsolutePathsTakeTheLongFormAndOthersStayAsTheyAre) {
+TEST(WidePath, PathsTakeTheLongFormAndDevicesStayAsTheyAre) {
   struct Case {
     const char* path;
     const wchar_t* wide;
@@ -91,10 +91,17 @@ TEST(WidePath, AbsolutePathsTakeTheLongFormAndOthersStayAsTheyAre) {
       {"C:/카벨/./dict/../work/a.srt", L"\\\\?\\C:\\카벨\\work\\a.srt"},
       {"//server/share/a.srt", L"\\\\?\\UNC\\server\\share\\a.srt"},
       {"\\\\?\\C:\\a\\..\\b", L"\\\\?\\C:\\a\\..\\b"},
-      {"work/a.srt", L"work\\a.srt"},
       {"\\\\.\\pipe\\x", L"\\\\.\\pipe\\x"},
+      {"C:/x/NUL", L"\\\\.\\NUL"},
   };
   for (const Case& c : cases) EXPECT_EQ(widePath(c.path), c.wide) << c.path;
+  // A relative path from the current folder.
+  wchar_t current[4096];
+  const DWORD n = ::GetCurrentDirectoryW(4096, current);
+  ASSERT_GT(n, 0u);
+  std::wstring here(current, n);
+  if (!here.ends_with(L'\\')) here += L'\\';
+  EXPECT_EQ(widePath("work/a.srt"), L"\\\\?\\" + here + L"work\\a.srt");
   EXPECT_EQ(longPath("C:/카벨/dict/ko.aff"), "\\\\?\\C:\\카벨\\dict\\ko.aff");
 }
 

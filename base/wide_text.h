@@ -12,12 +12,13 @@ namespace base {
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view wide);
 
-// A UTF-8 path for the system's wide-character file calls, with "\"
-// between folders. An absolute path ("C:/...", "//server/share/...") takes
-// its long form ("\\?\C:\...", "\\?\UNC\server\share\..."), which has no
-// 260-character limit; its "." and ".." are resolved first, as the long
-// form takes every name as it is. A relative path, a device path ("\\.\")
-// or one in the long form already is only widened.
+// A UTF-8 path for the system's wide-character file calls, in its long form
+// ("\\?\C:\...", "\\?\UNC\server\share\..."), which has no 260-character
+// limit: made absolute (a relative path from the current folder, as the
+// system would take it), with "\" between folders and "." and ".." resolved,
+// as the long form takes every name as it is. A device path ("\\.\", or a
+// device's name such as "NUL") or one in the long form already stays as it
+// is.
 std::wstring widePath(std::string_view utf8);
 
 // The same path in UTF-8, for libraries that open the long form themselves

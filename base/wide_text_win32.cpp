@@ -27,16 +27,15 @@ std::wstring widePath(std::string_view utf8) {
   for (wchar_t& c : path) {
     if (c == L'/') c = L'\\';
   }
-  const bool drive = path.size() >= 3 && path[1] == L':' && path[2] == L'\\';
-  const bool share =
-      path.starts_with(L"\\\\") && !path.starts_with(L"\\\\?\\") && !path.starts_with(L"\\\\.\\");
-  if (!drive && !share) return path;
+  if (path.empty() || path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\")) return path;
   DWORD n = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (n == 0) return path;
   std::wstring full(n, L'\0');
   n = ::GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
   if (n == 0 || n >= full.size()) return path;
   full.resize(n);
+  // A device's name ("NUL", "C:/x/CON") comes back as "\\.\NUL": no file.
+  if (full.starts_with(L"\\\\.\\") || full.starts_with(L"\\\\?\\")) return full;
   if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }

@@ -233,6 +233,17 @@ test('the command line answers from another folder, the dictionary found beside 
   assert.deepEqual([typed.status, typed.stdout.replaceAll('\r\n', '\n')], [0, 'Kavel 1.6\n']);
 });
 
+test('a document under a path of more than 260 characters is checked and its copy written beside it', () => {
+  let deep = mkdtempSync(join(tmpdir(), 'kavel-win-long-'));
+  while (deep.length < 320) deep = join(deep, `${'가'.repeat(20)}${'a'.repeat(40)}`);
+  mkdirSync(deep, { recursive: true });
+  writeFileSync(join(deep, '할수.srt'), '1\r\n00:00:01,000 --> 00:00:02,000\r\n할수 있어요\r\n');
+  const windowsPath = `Z:${join(deep, '할수.srt').replaceAll('/', '\\')}`;
+  const run = runProgram('KAVEL.com', ['check', '--checker=offline', '--apply', windowsPath], tmpdir());
+  assert.equal(run.status, 1, run.stderr);
+  assert.equal(readFileSync(join(deep, '할수_checked.srt'), 'utf8'), '1\r\n00:00:01,000 --> 00:00:02,000\r\n할 수 있어요\r\n');
+});
+
 test('a start that fails says why and keeps the reason in kavel.log beside the program', async () => {
   const holder = createServer();
   await new Promise((resolve, reject) => {
