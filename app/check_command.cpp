@@ -47,10 +47,10 @@ class CheckSession {
   // The checker every file shares, chosen at the first file that needs one.
   base::Result<speller::Checker*> checker();
   std::vector<speller::spellResult> runCheck(const base::TextList& texts, const std::string& name,
-                                            speller::Checker& checker);
-  std::string writeCopy(const std::string& file, const std::string& name,
-                        const documents::DocumentKind& kind, std::string_view upload,
-                        const std::vector<speller::spellResult>& pairs, std::string& error);
+                                             speller::Checker& checker);
+  std::string writeCopy(const std::string& file, const std::string& name, const documents::DocumentKind& kind,
+                        std::string_view upload, const std::vector<speller::spellResult>& pairs,
+                        std::string& error);
 
   const CheckOptions& options_;
   bool showProgress_;
@@ -68,7 +68,8 @@ base::Result<speller::Checker*> CheckSession::checker() {
       return std::unexpected(choice.error());
     }
     if (choice->portalError) {
-      std::fprintf(stderr, "kavel check: the portal's spell checker cannot be reached (%s); checking offline\n",
+      std::fprintf(stderr,
+                   "kavel check: the portal's spell checker cannot be reached (%s); checking offline\n",
                    choice->portalError->message.c_str());
     }
     checker_ = std::move(choice->checker);
@@ -148,7 +149,8 @@ FileReport CheckSession::check(const std::string& file) {
   }
   const documents::DocumentKind* kind = documents::findDocumentKind(report.type);
   if (name.empty() || kind == nullptr) {
-    report.error = "not a subtitle document that Kavel reads (SRT, SMI, Premiere or Final Cut XML; see --type)";
+    report.error =
+        "not a subtitle document that Kavel reads (SRT, SMI, Premiere or Final Cut XML; see --type)";
     return report;
   }
   // The keep form's one reading gives the texts and their labels.
@@ -199,18 +201,21 @@ int runCheckCommand(const std::vector<std::string>& args) {
   }
   speller::initDice();
   speller::loadServiceSettings();
-  speller::loadDictionarySettings();
-  speller::setUserWordsFile(options->wordsFile.empty() ? dataFile(speller::kUserWordsFileName) : options->wordsFile);
+  speller::loadDictionarySettings(programFolder());
+  speller::setUserWordsFile(options->wordsFile.empty() ? dataFile(speller::kUserWordsFileName)
+                                                       : options->wordsFile);
   int status = 0;
   {
     CheckSession session(*options);
     for (const auto& file : options->files) {
       const FileReport report = session.check(file);
-      const std::string text = options->format == ReportFormat::kJson ? jsonReport(report) : textReport(report);
+      const std::string text =
+          options->format == ReportFormat::kJson ? jsonReport(report) : textReport(report);
       std::fputs(text.c_str(), stdout);
       std::fflush(stdout);
       // The text report names the error itself; beside JSON, people see it here.
-      if (!report.error.empty() && options->format == ReportFormat::kJson) std::fprintf(stderr, "kavel check: %s: %s\n", file.c_str(), report.error.c_str());
+      if (!report.error.empty() && options->format == ReportFormat::kJson)
+        std::fprintf(stderr, "kavel check: %s: %s\n", file.c_str(), report.error.c_str());
       status = std::max(status, fileStatus(report));
     }
   }

@@ -38,8 +38,7 @@ bool isUnderFolder(std::string_view path, std::string_view root) {
   return path.size() == root.size() || folded(path[root.size()]) == '/' || folded(root.back()) == '/';
 }
 
-std::vector<std::string> dataFolderCandidates(const std::string& programFolder,
-                                              bool programFolderIsSystem,
+std::vector<std::string> dataFolderCandidates(const std::string& programFolder, bool programFolderIsSystem,
                                               const std::string& userFolder) {
   std::vector<std::string> candidates;
   if (!programFolderIsSystem) candidates.push_back(programFolder);
@@ -57,11 +56,11 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-namespace {
-
-std::vector<std::string> programDataFolders(const std::string& programFolder) {
+std::vector<std::string> dataFolders(const std::string& programFolder) {
   return dataFolderCandidates(programFolder, isSystemProgramFolder(programFolder), userDataFolder());
 }
+
+namespace {
 
 // Makes every missing folder of path, as far as it can.
 void makeFolders(const std::string& path) {
@@ -85,20 +84,26 @@ bool canWriteIn(const std::string& folder) {
 
 base::Result<std::string> prepareWorkFolder(const std::string& programFolder) {
   std::string tried;
-  for (const std::string& data : programDataFolders(programFolder)) {
+  for (const std::string& data : dataFolders(programFolder)) {
     const std::string work = data + "/" + base::kWorkDir;
     makeFolders(work);
     if (canWriteIn(work)) return work;
     tried += (tried.empty() ? "" : ", ") + work;
   }
   return base::fail(base::ErrorCode::kIo, "no work folder can be made or written (" +
-                                              (tried.empty() ? std::string("no folder to try") : tried) + ")");
+                                              (tried.empty() ? std::string("no folder to try") : tried) +
+                                              ")");
+}
+
+std::string programFolder() {
+  auto exe = executablePath();
+  return exe ? folderOf(*exe) : std::string();
 }
 
 std::string dataFile(std::string_view name) {
-  auto exe = executablePath();
-  if (!exe) return {};
-  const auto folders = programDataFolders(folderOf(*exe));
+  const std::string program = programFolder();
+  if (program.empty()) return {};
+  const auto folders = dataFolders(program);
   if (folders.empty()) return {};
   for (const std::string& data : folders) {
     const std::string path = data + "/" + std::string(name);

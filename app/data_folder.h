@@ -28,12 +28,22 @@ bool isUnderFolder(std::string_view path, std::string_view root);
 
 // The data folders to try, in order: the program's folder unless it is a
 // system folder, then the user's (when known). Both as given, "/"-separated.
-std::vector<std::string> dataFolderCandidates(const std::string& programFolder,
-                                              bool programFolderIsSystem,
+std::vector<std::string> dataFolderCandidates(const std::string& programFolder, bool programFolderIsSystem,
                                               const std::string& userFolder);
+
+// The data folders of the program in programFolder, in the order of
+// dataFolderCandidates.
+std::vector<std::string> dataFolders(const std::string& programFolder);
+
+// The data folder's log of failed starts, one line each.
+inline constexpr char kLogFileName[] = "kavel.log";
 
 // The folder part of a path ("/a/b/kavel" -> "/a/b", "C:/KAVEL.exe" -> "C:/").
 std::string folderOf(const std::string& path);
+
+// The running program's folder (what the program ships beside itself lies
+// there: on Windows the dictionary); empty when the system does not say.
+std::string programFolder();
 
 // Makes "<data>/work" in the first data folder of the program in
 // programFolder where it can be made and a file written in it; its path.

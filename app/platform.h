@@ -1,6 +1,9 @@
 // The operating-system shell of the program: its own path and folder, the
-// single-instance lock, the console, opening addresses in the browser, and
-// waiting for the end (on Windows, the tray icon and its menu). One
+// single-instance lock, the console, opening addresses in the browser,
+// telling why a start failed, and waiting for the end (on Windows, the tray
+// icon and its menu). On Windows the same program is built twice: KAVEL.exe
+// for the GUI subsystem (no console: the tray program) and KAVEL.com for the
+// console subsystem (the command line). One
 // implementation per platform (platform_posix.cpp, platform_win32.cpp).
 // Paths are UTF-8 with "/" between folders on both; Windows takes "/" too.
 #pragma once
@@ -9,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "base/error.h"
 
 namespace app {
 
@@ -39,15 +44,11 @@ bool changeDirectory(const std::string& path);
 // is the only instance; the lock lives until the process ends.
 bool checkMutex();
 
-// Hides the console window when this process owns it (Windows; a terminal
-// is not ours to hide).
-void hideConsole();
-
 // Opens the address in the user's browser without waiting. POSIX: through
 // xdg-open; when no browser can be started, or its starter fails, prints one
 // line, "Open <address> in your browser.", and nothing else: the starter's
 // own output is discarded. Windows: "cmd.exe /C start <address>" with every
-// "&" as "^&", in this process's console; when cmd.exe cannot be started,
+// "&" as "^&", without a console window; when cmd.exe cannot be started,
 // prints the system's reason and that line.
 void openWeb(const std::string& address);
 
@@ -57,8 +58,8 @@ void openWeb(const std::string& address);
 std::string portTrouble(int port);
 
 // Sets the process up before any other thread starts. POSIX: blocks SIGINT
-// and SIGTERM, which waitForExitRequest then takes. Windows: the console
-// shows UTF-8 output.
+// and SIGTERM, which waitForExitRequest then takes. Windows: a console shows
+// UTF-8 output.
 void prepareProcess();
 
 // The tray's menu (Windows), in its order: the blog page, a separator, the
@@ -74,10 +75,17 @@ struct TrayMenu {
 // POSIX: waits for SIGINT or SIGTERM and returns; the menu is not used.
 // Windows: shows the tray icon (icon resource 8, tooltip "카벨"), opens the
 // menu at the pointer when a mouse button is released over it, and runs the
-// message loop; returns when the loop ends, after printing its error. A tray
-// that cannot be made or shown writes why to standard error and ends the
-// process with 2. REQUIRES: prepareProcess() was called.
-void waitForExitRequest(const TrayMenu& menu);
+// message loop; returns when the loop ends, after printing its error. Error:
+// the tray cannot be made or shown, and why. REQUIRES: prepareProcess() was
+// called.
+[[nodiscard]] base::Result<void> waitForExitRequest(const TrayMenu& menu);
+
+// Shows why the start failed (one line, "Kavel cannot start: ...") where the
+// user sees it: on standard error when the process has one (a console, a
+// pipe, a file); else, on Windows, in a message box, unless the environment
+// variable KAVEL_NO_DIALOGS is "1" (tests, scripts). The caller also keeps
+// the line in the data folder's kavel.log.
+void showStartFailure(const std::string& line);
 
 // Ends the process at once with the code, flushing standard output first.
 [[noreturn]] void exitProcess(int code);
@@ -90,7 +98,10 @@ bool standardErrorIsTerminal();
 // names survive).
 std::vector<std::string> commandLineWords(int argc, char** argv);
 
-// Lets the console show UTF-8 output (Windows); nothing elsewhere.
-void useUtf8Console();
+// Readies standard output and error for an answer on the command line.
+// Windows: a console shows UTF-8; and KAVEL.exe, which has no console of its
+// own, writes to the console of the program that started it (cmd.exe does
+// not wait for it there: KAVEL.com is the command line). Nothing elsewhere.
+void useConsole();
 
 }  // namespace app

@@ -2,8 +2,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <pwd.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -83,8 +83,6 @@ bool checkMutex() {
   return true;  // the socket stays open for the life of the process
 }
 
-void hideConsole() {}  // a terminal is not ours to hide
-
 namespace {
 
 void tellToOpen(const std::string& address) {
@@ -103,7 +101,9 @@ std::vector<std::string> listeningInodes(const char* table, int port) {
     // sl local_address rem_address st tx_queue:rx_queue tr:when retrnsmt uid timeout inode
     std::istringstream fields(line);
     std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode)) continue;
+    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
+          inode))
+      continue;
     size_t colon = local.rfind(':');
     if (colon == std::string::npos || state != "0A") continue;  // 0A: listening
     if (std::strtol(local.c_str() + colon + 1, nullptr, 16) == port) inodes.push_back(inode);
@@ -127,7 +127,8 @@ bool holdsAny(const std::string& pid, const std::vector<std::string>& sockets) {
   while (const dirent* fd = found ? nullptr : ::readdir(fds)) {
     char target[64];
     ssize_t n = ::readlinkat(::dirfd(fds), fd->d_name, target, sizeof target);
-    found = n > 0 && std::find(sockets.begin(), sockets.end(), std::string(target, static_cast<size_t>(n))) != sockets.end();
+    found = n > 0 && std::find(sockets.begin(), sockets.end(), std::string(target, static_cast<size_t>(n))) !=
+                         sockets.end();
   }
   ::closedir(fds);
   return found;
@@ -210,7 +211,7 @@ void prepareProcess() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void waitForExitRequest(const TrayMenu&) {
+base::Result<void> waitForExitRequest(const TrayMenu&) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
@@ -218,6 +219,14 @@ void waitForExitRequest(const TrayMenu&) {
   int sig = 0;
   while (sigwait(&set, &sig) != 0) {
   }
+  return {};
+}
+
+// A program started from the desktop has its standard error in the
+// session's log, if anywhere; kavel.log holds the line as well.
+void showStartFailure(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
 }
 
 void exitProcess(int code) {
@@ -228,7 +237,7 @@ void exitProcess(int code) {
 
 bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
-void useUtf8Console() {}
+void useConsole() {}
 
 std::vector<std::string> commandLineWords(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);

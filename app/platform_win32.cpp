@@ -1,9 +1,13 @@
+// winsock2.h comes before windows.h, and shellapi.h after it.
+// clang-format off
 #include <winsock2.h>
 #include <windows.h>
 #include <shellapi.h>
 #include <ws2tcpip.h>
+// clang-format on
 
 #include <io.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +25,13 @@ std::string forwardSlashes(std::wstring_view path) {
     if (c == '\\') c = '/';
   }
   return text;
+}
+
+// Whether the process has the standard handle (a console, a pipe, a file):
+// KAVEL.exe started from the desktop has none.
+bool hasStandardHandle(DWORD which) {
+  HANDLE handle = ::GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
 void printLine(const std::string& text) {
@@ -63,12 +74,14 @@ std::optional<std::string> executablePath() {
 }
 
 bool isExistFile(const std::string& path) {
-  if (::GetFileAttributesW(base::widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  if (::GetFileAttributesW(base::widePath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   const DWORD error = ::GetLastError();
   return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
-bool makeFolder(const std::string& path) { return ::CreateDirectoryW(base::widen(path).c_str(), nullptr) != 0; }
+bool makeFolder(const std::string& path) {
+  return ::CreateDirectoryW(base::widePath(path).c_str(), nullptr) != 0;
+}
 
 std::optional<std::string> currentDirectory() {
   DWORD n = ::GetCurrentDirectoryW(0, nullptr);
@@ -79,20 +92,14 @@ std::optional<std::string> currentDirectory() {
   return forwardSlashes(std::wstring_view(buf.data(), n));
 }
 
-bool changeDirectory(const std::string& path) { return ::SetCurrentDirectoryW(base::widen(path).c_str()) != 0; }
+bool changeDirectory(const std::string& path) {
+  return ::SetCurrentDirectoryW(base::widen(path).c_str()) != 0;
+}
 
 bool checkMutex() {
   // The handle stays open for the life of the process.
   ::CreateMutexW(nullptr, FALSE, L"mtx_running_kavel");
   return ::GetLastError() != ERROR_ALREADY_EXISTS;
-}
-
-void hideConsole() {
-  HWND console = ::GetConsoleWindow();
-  if (console == nullptr) return;
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(console, &owner);
-  if (owner == ::GetCurrentProcessId()) ::ShowWindowAsync(console, SW_HIDE);
 }
 
 void openWeb(const std::string& address) {
@@ -105,7 +112,9 @@ void openWeb(const std::string& address) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+  // No console window for cmd.exe: KAVEL.exe has none to lend it.
+  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process)) {
     printLine("cannot start cmd.exe: " + base::systemMessage(::GetLastError()));
     printLine("Open " + address + " in your browser.");
     return;
@@ -137,9 +146,27 @@ std::string portTrouble(int port) {
   return where + ": " + base::systemMessage(static_cast<unsigned long>(err));
 }
 
-void prepareProcess() { useUtf8Console(); }
+void prepareProcess() { ::SetConsoleOutputCP(CP_UTF8); }
 
-void useUtf8Console() { ::SetConsoleOutputCP(CP_UTF8); }
+void useConsole() {
+  if (!hasStandardHandle(STD_OUTPUT_HANDLE) && !hasStandardHandle(STD_ERROR_HANDLE) &&
+      ::AttachConsole(ATTACH_PARENT_PROCESS)) {
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+  }
+  ::SetConsoleOutputCP(CP_UTF8);
+}
+
+void showStartFailure(const std::string& line) {
+  if (hasStandardHandle(STD_ERROR_HANDLE)) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    return;
+  }
+  const wchar_t* quiet = ::_wgetenv(L"KAVEL_NO_DIALOGS");
+  if (quiet != nullptr && std::wstring_view(quiet) == L"1") return;
+  ::MessageBoxW(nullptr, base::widen(line).c_str(), L"Kavel", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
 
 // As _exit on POSIX: no static destructors and no DLL detach code, which
 // ExitProcess would run while other threads may hold their locks.

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
+#include <vector>
 
 #include "app/data_folder.h"
 #include "app/platform.h"
@@ -25,22 +27,55 @@ void openUpdatePage() {
   if (!update.empty()) openWeb(update);
 }
 
-// Makes the executable's folder the working directory (ends the process with
-// code 0 when that cannot be done), and the work folder in the first data
-// folder that can be written (data_folder.h); returns the work folder's
-// path. Ends the process with 1, saying why, when there is none.
-std::string fixWorkingDirectory() {
-  auto exe = executablePath();
-  if (!exe) exitProcess(0);
-  const std::string folder = folderOf(*exe);
-  auto cwd = currentDirectory();
-  if (!cwd) exitProcess(0);
-  if (*cwd != folder && !changeDirectory(folder)) exitProcess(0);
-  auto work = prepareWorkFolder(folder);
-  if (!work) {
-    std::fprintf(stderr, "Kavel cannot start: %s.\n", work.error().message.c_str());
-    exitProcess(1);
+// The data folder, once the work folder is made in it: where kavel.log goes.
+std::string dataFolder;
+
+// Keeps the line, after the time in UTC, at the end of kavel.log in the data
+// folder; before there is one, in the first data folder where it can be
+// written. The log keeps about its last 64 KiB. Nothing is said when no log
+// can be written: the line has been shown already.
+void keepInLog(const std::string& line) {
+  char stamp[32] = "";
+  const std::time_t now = std::time(nullptr);
+  if (const std::tm* utc = std::gmtime(&now)) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ ", utc);
+  std::vector<std::string> folders;
+  if (!dataFolder.empty()) {
+    folders.push_back(dataFolder);
+  } else if (const std::string program = programFolder(); !program.empty()) {
+    folders = dataFolders(program);
   }
+  for (const std::string& folder : folders) {
+    const std::string log = folder + "/" + kLogFileName;
+    std::string text = base::readFile(log).value_or(std::string());
+    constexpr size_t kKept = 64 * 1024;
+    if (text.size() > kKept) text.erase(0, text.find('\n', text.size() - kKept / 2) + 1);
+    if (base::writeFileAtomic(log, text + stamp + line + "\n")) return;
+  }
+}
+
+// Ends a start that cannot go on, saying why (platform.h) and keeping the
+// reason in kavel.log.
+[[noreturn]] void cannotStart(const std::string& reason, int code) {
+  const std::string line = "Kavel cannot start: " + reason + ".";
+  showStartFailure(line);
+  keepInLog(line);
+  exitProcess(code);
+}
+
+// Makes the executable's folder the working directory, and the work folder
+// in the first data folder that can be written (data_folder.h); returns the
+// work folder's path. Ends the process with 1, saying why, when either
+// cannot be done.
+std::string fixWorkingDirectory() {
+  const std::string folder = programFolder();
+  if (folder.empty()) cannotStart("the program's own path is unknown", 1);
+  auto cwd = currentDirectory();
+  if (!cwd || (*cwd != folder && !changeDirectory(folder))) {
+    cannotStart("its folder " + folder + " cannot be made the current folder", 1);
+  }
+  auto work = prepareWorkFolder(folder);
+  if (!work) cannotStart(work.error().message, 1);
+  dataFolder = folderOf(*work);
   return *work;
 }
 
@@ -59,10 +94,7 @@ void webserv(const std::string& host, int port, bool devWeb, const std::string& 
     exitProcess(0);
   };
   static server::Server http(std::move(settings));
-  if (!http.bind()) {
-    std::fprintf(stderr, "Kavel cannot start: %s.\n", portTrouble(port).c_str());
-    exitProcess(1);
-  }
+  if (!http.bind()) cannotStart(portTrouble(port), 1);
   std::printf("Kavel is running: %s\nWork folder: %s\n", workPageAddress().c_str(), workDir.c_str());
   std::fflush(stdout);
   std::thread([] {
@@ -119,14 +151,16 @@ int run(const Options& options) {
   speller::initDice();
   const std::string workDir = fixWorkingDirectory();
   if (!checkMutex()) {
+    // As a desktop program brings its window forward: the running one's page.
     std::printf("Kavel is already running: %s\n", workPageAddress().c_str());
+    std::fflush(stdout);
+    openWeb(workPageAddress());
     return 0;
   }
   // Only now is the work folder ours alone: what a killed run left is stale.
   base::removeStaleTempFiles(workDir);
-  hideConsole();
   speller::loadServiceSettings();
-  speller::loadDictionarySettings();
+  speller::loadDictionarySettings(programFolder());
   // The user's word list lives in the data folder, beside the work folder
   // and outside it, which users may empty.
   speller::setUserWordsFile(folderOf(workDir) + "/" + speller::kUserWordsFileName);
@@ -136,7 +170,7 @@ int run(const Options& options) {
   menu.blogAddress = kavel::config::kMakerBlogUrl;
   menu.workPageAddress = workPageAddress();
   menu.onExit = openUpdatePage;
-  waitForExitRequest(menu);
+  if (auto tray = waitForExitRequest(menu); !tray) cannotStart(tray.error().message, 2);
   exitProcess(0);
 }
 

@@ -1,10 +1,13 @@
 // Start-up and lifetime of the program, in their fixed order: the request
 // stamps' generator, the working folder and the work folder (in the data
 // folder of data_folder.h; none that can be written ends the start with 1),
-// the single instance (a second start says that Kavel already runs and ends
-// with 0), the clean-up of temporary files that a killed run left, the
-// console, the first stamps, the server (a taken port ends the start with 1),
-// and then waiting for the end. The command line is read before all of it.
+// the single instance (a second start says that Kavel already runs, opens
+// the running one's work page and ends with 0), the clean-up of temporary
+// files that a killed run left, the first stamps, the server (a taken port
+// ends the start with 1), and then waiting for the end (a tray that cannot be
+// shown ends it with 2). The command line is read before all of it. A start
+// that fails says why (showStartFailure of platform.h) and keeps the line in
+// kavel.log in the data folder.
 #pragma once
 
 #include <string>

@@ -1,8 +1,10 @@
 // The tray: a hidden window that receives the icon's mouse messages, the
 // icon in the notification area, its popup menu, and the message loop on
 // the main thread (waitForExitRequest of platform.h).
+// clang-format off
 #include <windows.h>
-#include <shellapi.h>
+#include <shellapi.h>  // after windows.h
+// clang-format on
 
 #include <cstdio>
 
@@ -36,9 +38,9 @@ void showMenu(HWND window) {
   ::AppendMenuW(popup, MF_STRING, kExit, L"종료");
   // The menu closes on a click elsewhere only when its window is in front.
   ::SetForegroundWindow(window);
-  const UINT chosen = static_cast<UINT>(
-      ::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y - 5, 0, window,
-                       nullptr));
+  const UINT chosen =
+      static_cast<UINT>(::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN,
+                                         at.x, at.y - 5, 0, window, nullptr));
   ::DestroyMenu(popup);
   ::PostMessageW(window, WM_NULL, 0, 0);
   switch (chosen) {
@@ -70,14 +72,13 @@ LRESULT CALLBACK trayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-[[noreturn]] void trayFailed(const char* what) {
-  std::fprintf(stderr, "%s: %s\n", what, base::systemMessage(::GetLastError()).c_str());
-  exitProcess(2);
+std::unexpected<base::Error> trayFailed(const char* what) {
+  return base::fail(base::ErrorCode::kIo, std::string(what) + ": " + base::systemMessage(::GetLastError()));
 }
 
 }  // namespace
 
-void waitForExitRequest(const TrayMenu& menu) {
+base::Result<void> waitForExitRequest(const TrayMenu& menu) {
   tray.menu = &menu;
   HINSTANCE self = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW type{};
@@ -85,10 +86,10 @@ void waitForExitRequest(const TrayMenu& menu) {
   type.lpfnWndProc = trayWindowProc;
   type.hInstance = self;
   type.lpszClassName = L"KavelTray";
-  if (::RegisterClassExW(&type) == 0) trayFailed("cannot create the tray");
-  HWND window = ::CreateWindowExW(0, type.lpszClassName, L"Kavel", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
-                                  self, nullptr);
-  if (window == nullptr) trayFailed("cannot create the tray");
+  if (::RegisterClassExW(&type) == 0) return trayFailed("cannot create the tray");
+  HWND window = ::CreateWindowExW(0, type.lpszClassName, L"Kavel", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
+                                  nullptr, self, nullptr);
+  if (window == nullptr) return trayFailed("cannot create the tray");
   tray.taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
 
   NOTIFYICONDATAW& icon = tray.icon;
@@ -102,16 +103,16 @@ void waitForExitRequest(const TrayMenu& menu) {
       ::LoadImageW(self, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
   if (icon.hIcon == nullptr) icon.hIcon = ::LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
   ::lstrcpynW(icon.szTip, L"카벨", sizeof icon.szTip / sizeof icon.szTip[0]);
-  if (!::Shell_NotifyIconW(NIM_ADD, &icon)) trayFailed("cannot show the tray icon");
+  if (!::Shell_NotifyIconW(NIM_ADD, &icon)) return trayFailed("cannot show the tray icon");
 
   MSG message;
   for (;;) {
     const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) return;
+    if (got == 0) return {};
     if (got == -1) {
       std::printf("tray: %s\n", base::systemMessage(::GetLastError()).c_str());
       std::fflush(stdout);
-      return;
+      return {};
     }
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);

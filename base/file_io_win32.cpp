@@ -77,11 +77,12 @@ std::string randomTag() {
 }  // namespace
 
 Result<FileData> readFileData(const std::string& path, Links links) {
-  const std::wstring wide = widen(path);
+  const std::wstring wide = widePath(path);
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
   if (links == Links::kRefuse) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
-  HANDLE raw = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, flags, nullptr);
+  HANDLE raw =
+      ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, flags, nullptr);
   if (raw == INVALID_HANDLE_VALUE) {
     const DWORD code = ::GetLastError();
     // A folder cannot be opened as a file at all: it is no regular file.
@@ -115,7 +116,7 @@ Result<FileData> readFileData(const std::string& path, Links links) {
 
 Result<void> checkRegularFile(const std::string& path, Links links) {
   WIN32_FILE_ATTRIBUTE_DATA info{};
-  if (!::GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &info)) {
+  if (!::GetFileAttributesExW(widePath(path).c_str(), GetFileExInfoStandard, &info)) {
     const DWORD code = ::GetLastError();
     if (code == ERROR_ACCESS_DENIED) return std::unexpected(systemError(path, code));
     return fail(ErrorCode::kNotFound, path + ": not found");
@@ -128,14 +129,15 @@ Result<void> checkRegularFile(const std::string& path, Links links) {
 }
 
 Result<void> writeFile(const std::string& path, std::string_view bytes) {
-  const int fd = ::_wopen(widen(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+  const int fd = ::_wopen(widePath(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
                           _S_IREAD | _S_IWRITE);
   if (fd < 0) return std::unexpected(systemError(path, static_cast<DWORD>(_doserrno)));
   return writeAllAndClose(fd, path, bytes);
 }
 
 Result<void> moveFile(const std::string& from, const std::string& to) {
-  if (!::MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!::MoveFileExW(widePath(from).c_str(), widePath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return std::unexpected(systemError(to));
   }
   return {};
@@ -146,7 +148,7 @@ Result<TempFile> createTempFile(const std::string& prefix) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = head + randomTag() + ".part";
     // _O_EXCL: a new file or none; a link is never followed into.
-    const int fd = ::_wopen(widen(name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+    const int fd = ::_wopen(widePath(name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                             _S_IREAD | _S_IWRITE);
     if (fd >= 0) return TempFile{fd, std::move(name)};
     if (errno != EEXIST) return std::unexpected(systemError(prefix, static_cast<DWORD>(_doserrno)));
@@ -170,7 +172,7 @@ Result<void> writeFileAtomic(const std::string& path, std::string_view bytes) {
 
 int removeStaleTempFiles(const std::string& folder) {
   WIN32_FIND_DATAW entry{};
-  HANDLE find = ::FindFirstFileW(widen(folder + "/*").c_str(), &entry);
+  HANDLE find = ::FindFirstFileW(widePath(folder + "/*").c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) return 0;
   int removed = 0;
   do {
@@ -178,12 +180,12 @@ int removeStaleTempFiles(const std::string& folder) {
     auto owner = tempFileOwner(name);
     if (!owner || !processIsGone(*owner)) continue;
     if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
-    if (::DeleteFileW(widen(folder + "/" + name).c_str())) ++removed;
+    if (::DeleteFileW(widePath(folder + "/" + name).c_str())) ++removed;
   } while (::FindNextFileW(find, &entry));
   ::FindClose(find);
   return removed;
 }
 
-void removeFile(const std::string& path) { ::DeleteFileW(widen(path).c_str()); }
+void removeFile(const std::string& path) { ::DeleteFileW(widePath(path).c_str()); }
 
 }  // namespace base

@@ -1,10 +1,9 @@
 // The Windows side of the file calls: UTF-8 paths with Korean names reach
 // the file system as the same names, whole files replace each other in one
 // step, and temporary files follow the shape that a later start recognises.
+#include <gtest/gtest.h>
 #include <io.h>
 #include <windows.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -80,6 +79,53 @@ TEST_F(FileIoWin32Test, TemporaryFilesAreNewAndTheStaleOnesGo) {
   EXPECT_EQ(removeStaleTempFiles(narrow(dir_.wstring())), 2);
   EXPECT_TRUE(existsWide("영화.srt"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+TEST(WidePath, PathsTakeTheLongFormAndDevicesStayAsTheyAre) {
+  struct Case {
+    const char* path;
+    const wchar_t* wide;
+  };
+  const Case cases[] = {
+      {"C:/카벨/work/a.srt", L"\\\\?\\C:\\카벨\\work\\a.srt"},
+      {"C:/카벨/./dict/../work/a.srt", L"\\\\?\\C:\\카벨\\work\\a.srt"},
+      {"//server/share/a.srt", L"\\\\?\\UNC\\server\\share\\a.srt"},
+      {"\\\\?\\C:\\a\\..\\b", L"\\\\?\\C:\\a\\..\\b"},
+      {"\\\\.\\pipe\\x", L"\\\\.\\pipe\\x"},
+      {"C:/x/NUL", L"\\\\.\\NUL"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(widePath(c.path), c.wide) << c.path;
+  // A relative path from the current folder.
+  wchar_t current[4096];
+  const DWORD n = ::GetCurrentDirectoryW(4096, current);
+  ASSERT_GT(n, 0u);
+  std::wstring here(current, n);
+  if (!here.ends_with(L'\\')) here += L'\\';
+  EXPECT_EQ(widePath("work/a.srt"), L"\\\\?\\" + here + L"work\\a.srt");
+  EXPECT_EQ(longPath("C:/카벨/dict/ko.aff"), "\\\\?\\C:\\카벨\\dict\\ko.aff");
+}
+
+TEST_F(FileIoWin32Test, PathsLongerThan260CharactersWork) {
+  std::string folder = path("");
+  folder.pop_back();
+  while (folder.size() < 400) {
+    folder += "/" + std::string(60, 'a') + "폴더";
+    ASSERT_TRUE(::CreateDirectoryW(widePath(folder).c_str(), nullptr)) << folder.size();
+  }
+  const std::string file = folder + "/드라마.srt";
+  ASSERT_TRUE(writeFile(file, "1\r\n"));
+  ASSERT_TRUE(writeFileAtomic(file, "2\r\n"));
+  EXPECT_EQ(readFile(file).value(), "2\r\n");
+  EXPECT_TRUE(checkRegularFile(file, Links::kRefuse));
+  ASSERT_TRUE(moveFile(file, folder + "/옮김.srt"));
+  EXPECT_EQ(readFile(folder + "/옮김.srt").value(), "2\r\n");
+  removeFile(folder + "/옮김.srt");
+  EXPECT_EQ(checkRegularFile(folder + "/옮김.srt", Links::kFollow).error().code, ErrorCode::kNotFound);
+  // The folders go from the innermost out: the long form removes them too.
+  while (folder.size() > path("").size()) {
+    EXPECT_TRUE(::RemoveDirectoryW(widePath(folder).c_str())) << folder.size();
+    folder.erase(folder.rfind('/'));
+  }
 }
 
 }  // namespace

@@ -45,6 +45,22 @@ endif()
 # its load. Linked statically, so no shared C++ runtime is loaded beside the
 # program's own.
 file(GLOB hunspell_sources ${KAVEL_SOURCES}/hunspell/src/hunspell/*.cxx)
+if(WIN32)
+  # Hunspell opens a path in the long form ("\\?\C:\...", UTF-8) through
+  # the wide calls only when built with MSVC; MinGW's build takes that way too,
+  # or a Korean or long folder name would go through the ANSI code page.
+  set(hunspell_csutil ${KAVEL_SOURCES}/hunspell/src/hunspell/csutil.cxx)
+  file(READ ${hunspell_csutil} csutil_text)
+  string(REPLACE "#if defined(_WIN32) && defined(_MSC_VER)" "#if defined(_WIN32)" csutil_wide "${csutil_text}")
+  if(csutil_wide STREQUAL csutil_text)
+    message(FATAL_ERROR "Hunspell's csutil.cxx has changed: its long-path branch is not where it was")
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/hunspell/csutil.cxx.new "${csutil_wide}")
+  file(COPY_FILE ${CMAKE_BINARY_DIR}/hunspell/csutil.cxx.new ${CMAKE_BINARY_DIR}/hunspell/csutil.cxx ONLY_IF_DIFFERENT)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${hunspell_csutil})
+  list(REMOVE_ITEM hunspell_sources ${hunspell_csutil})
+  list(APPEND hunspell_sources ${CMAKE_BINARY_DIR}/hunspell/csutil.cxx)
+endif()
 add_library(kavel_hunspell STATIC ${hunspell_sources})
 target_compile_definitions(kavel_hunspell PUBLIC HUNSPELL_STATIC)
 target_compile_options(kavel_hunspell PRIVATE -w)  # not our code: no -Werror

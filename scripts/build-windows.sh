@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program on Debian 12: build-win/KAVEL.exe (32-bit,
-# console subsystem, statically linked, Windows' own DLLs only, the page
-# compiled in) and the release build-win/KAVEL-win32.zip, which holds
-# KAVEL.exe, a folder dict with Hunspell's Korean dictionary and a folder
-# licenses with the licence of everything it ships.
+# GUI subsystem: the tray program; statically linked, Windows' own DLLs only,
+# the page compiled in), build-win/KAVEL.com (the same program for the
+# console subsystem: the command line) and the release
+# build-win/KAVEL-win32.zip, which holds both, a folder dict with Hunspell's
+# Korean dictionary and a folder licenses with the licence of everything it
+# ships.
 # Installs what is missing first (MinGW-w64, wine, Xvfb; apt through sudo
 # when not root). Libraries that Debian has for Linux alone are cross-built
 # from Debian's source packages, once, into .cache/win32.
@@ -39,20 +41,29 @@ build() {
   local toolchain=$PWD/cmake/mingw-$1.cmake deps=$PWD/.cache/win-$1
   cached_step "$deps/.expat.sha256" .cache/sources/expat.version cmake/mingw.cmake "$toolchain" -- \
     build_expat "$toolchain" "$deps"
-  # Optimised for size (-Os): KAVEL.exe stays well within its budget of 3 MB
-  # (-O3 makes 3.2 MB), and the program waits on the network, not the CPU.
+  # Optimised for size (-Os): KAVEL.exe stays within its budget of 3 MiB
+  # (with the page files packed, www/CMakeLists.txt), and the program waits
+  # on the network, not the CPU. LTO is no help here: GCC 12's MinGW build
+  # fails inside the compiler on this code.
   cmake -S . -B "$2" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKAVEL_WIN_DEPS="$deps" \
     -DCMAKE_BUILD_TYPE=MinSizeRel -DKAVEL_TESTS="$3" >/dev/null
   cmake --build "$2" -j2 ${4:+--target "${@:4}"}
 }
 
-build i686 build-win OFF kavel
+build i686 build-win OFF kavel kavel_console
+# KAVEL.exe's budget: 3 MiB.
+size=$(stat -c %s build-win/KAVEL.exe)
+echo "build-win/KAVEL.exe: $size bytes (budget 3145728)"
+if ((size > 3145728)); then
+  echo "build-win/KAVEL.exe is over its budget" >&2
+  exit 1
+fi
 
-# The release: the program and the dictionary beside it.
+# The release: the two programs and the dictionary beside them.
 release=$(mktemp -d)
 trap 'rm -rf "$release"' EXIT
 mkdir "$release/dict"
-cp build-win/KAVEL.exe "$release/"
+cp build-win/KAVEL.exe build-win/KAVEL.com "$release/"
 cp -L /usr/share/hunspell/ko.aff /usr/share/hunspell/ko.dic "$release/dict/"
 # The licence of everything the release holds: the program's own, what is
 # linked into it, what its page carries and the dictionary. A missing file
@@ -78,8 +89,8 @@ for entry in "${licenses[@]}"; do
   cp -L "${entry#*=}" "$release/licenses/${entry%%=*}"
 done
 rm -f build-win/KAVEL-win32.zip
-(cd "$release" && zip -q -r -X "$OLDPWD/build-win/KAVEL-win32.zip" KAVEL.exe dict licenses)
-echo "Built build-win/KAVEL.exe and build-win/KAVEL-win32.zip"
+(cd "$release" && zip -q -r -X "$OLDPWD/build-win/KAVEL-win32.zip" KAVEL.exe KAVEL.com dict licenses)
+echo "Built build-win/KAVEL.exe, build-win/KAVEL.com and build-win/KAVEL-win32.zip"
 
 # The tests run a 64-bit build of the same sources under wine64: the
 # machines this is built on (CI's among them) may run no 32-bit programs.

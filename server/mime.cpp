@@ -15,7 +15,10 @@ namespace {
 // A lead byte and its continuation bytes, one or more short of a character.
 bool startsCutCharacter(std::string_view rest) {
   unsigned char lead = static_cast<unsigned char>(rest[0]);
-  size_t need = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+  size_t need = lead >= 0xF0 && lead <= 0xF4   ? 4
+                : lead >= 0xE0 && lead <= 0xEF ? 3
+                : lead >= 0xC2 && lead <= 0xDF ? 2
+                                               : 0;
   if (need == 0 || rest.size() >= need) return false;
   for (size_t i = 1; i < rest.size(); ++i) {
     if ((static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) return false;
@@ -77,7 +80,47 @@ std::optional<std::string_view> mimeTypeFor(std::string_view extension) {
 std::string_view fileContentType(std::string_view name, std::string_view content) {
   if (auto type = mimeTypeFor(extensionOf(name))) return *type;
   return looksLikeText(content.substr(0, 512), content.size() > 512) ? "text/plain; charset=utf-8"
-                                               : "application/octet-stream";
+                                                                     : "application/octet-stream";
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// False for a coding refused with "q=0" (or "q=0.000"), true otherwise.
+bool wanted(std::string_view parameters) {
+  for (size_t at = 0; at < parameters.size();) {
+    const size_t end = std::min(parameters.find(';', at), parameters.size());
+    const std::string_view parameter = trimmed(parameters.substr(at, end - at));
+    if (parameter.size() > 2 && base::equalsIgnoreCase(parameter.substr(0, 2), "q=")) {
+      return parameter.substr(2).find_first_not_of("0.") != std::string_view::npos;
+    }
+    at = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool acceptsGzip(std::string_view acceptEncoding) {
+  std::optional<bool> any;
+  for (size_t at = 0; at < acceptEncoding.size();) {
+    const size_t end = std::min(acceptEncoding.find(',', at), acceptEncoding.size());
+    const std::string_view item = acceptEncoding.substr(at, end - at);
+    const size_t semicolon = std::min(item.find(';'), item.size());
+    const std::string_view coding = trimmed(item.substr(0, semicolon));
+    const std::string_view parameters = item.substr(semicolon);
+    if (base::equalsIgnoreCase(coding, "gzip") || base::equalsIgnoreCase(coding, "x-gzip")) {
+      return wanted(parameters);
+    }
+    if (coding == "*") any = wanted(parameters);
+    at = end + 1;
+  }
+  return any.value_or(false);
 }
 
 }  // namespace server

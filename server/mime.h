@@ -1,5 +1,6 @@
 // Content types of served files: the fixed table by extension, and a sniff of
-// the first bytes for names the table does not know.
+// the first bytes for names the table does not know; and whether a client
+// takes a gzip-packed reply.
 #pragma once
 
 #include <optional>
@@ -17,5 +18,9 @@ std::optional<std::string_view> mimeTypeFor(std::string_view extension);
 // By extension, else "text/plain; charset=utf-8" when the first 512 bytes are
 // text, else "application/octet-stream".
 std::string_view fileContentType(std::string_view name, std::string_view content);
+
+// Whether an Accept-Encoding header's value takes gzip: "gzip" or "x-gzip"
+// (any case), or else "*", listed without "q=0". An empty value takes none.
+bool acceptsGzip(std::string_view acceptEncoding);
 
 }  // namespace server

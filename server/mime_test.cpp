@@ -14,7 +14,10 @@ TEST(MimeTest, TypesByExtensionThenBySniffing) {
       {"a.tar.json", "", "application/json"},
       {"dir.d/file", "hello\tworld\r\n", "text/plain; charset=utf-8"},
       {"a.srt", "1\n안녕\n", "text/plain; charset=utf-8"},
-      {"a.srt", "\xff\xfe" "1\0", "application/octet-stream"},
+      {"a.srt",
+       "\xff\xfe"
+       "1\0",
+       "application/octet-stream"},
       {"a.smi", "\x1b[0m", "application/octet-stream"},
       {"x", std::string(511, 'a') + "\xea\xb0", "text/plain; charset=utf-8"},  // cut at 512
   };
@@ -25,6 +28,22 @@ TEST(MimeTest, TypesByExtensionThenBySniffing) {
   EXPECT_EQ(extensionOf("www/a.b/c"), "");
   EXPECT_EQ(extensionOf("www/jquery.js"), ".js");
   EXPECT_FALSE(mimeTypeFor(".exe"));
+}
+
+TEST(MimeTest, GzipIsTakenWhenListedOrCoveredByAStarWithoutQZero) {
+  const std::pair<const char*, bool> cases[] = {
+      {"gzip, deflate, br", true},
+      {"deflate, GZIP;q=0.5", true},
+      {"x-gzip", true},
+      {"gzip;q=0", false},
+      {"gzip ; q=0.000, *", false},
+      {"br, *;q=0.1", true},
+      {"*;q=0", false},
+      {"identity", false},
+      {"gzipped, deflate", false},
+      {"", false},
+  };
+  for (const auto& [header, takes] : cases) EXPECT_EQ(acceptsGzip(header), takes) << header;
 }
 
 }  // namespace

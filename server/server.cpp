@@ -10,10 +10,11 @@
 #include "server/endpoints.h"
 #include "server/file_reply.h"
 #include "server/guard.h"
-#include "server/quiet_release.h"
 #include "server/listen_socket.h"
 #include "server/mime.h"
+#include "server/quiet_release.h"
 #include "server/task_pool.h"
+#include "speller/gzip.h"
 #include "www/www_files.h"
 
 namespace server {
@@ -44,9 +45,7 @@ constexpr std::array<Route, 11> kRoutes = {{
 // has let the request through); the specified ones keep their methods.
 constexpr std::string_view kPostOnly[] = {"/recheck", "/cancelCheck"};
 
-bool postOnly(const std::string& path) {
-  return std::ranges::find(kPostOnly, path) != std::end(kPostOnly);
-}
+bool postOnly(const std::string& path) { return std::ranges::find(kPostOnly, path) != std::end(kPostOnly); }
 
 // A document's way in and out: large bodies whose memory goes back to the
 // system when the server is quiet after the reply.
@@ -66,9 +65,25 @@ void serveStatic(const Settings& settings, const httplib::Request& req, httplib:
   const auto& files = www::embeddedFiles();
   auto it = files.find(key);
   if (it == files.end()) return notFoundResponse(res);
-  auto type = mimeTypeFor(extensionOf(key)).value_or("application/octet-stream");
+  const std::string type(mimeTypeFor(extensionOf(key)).value_or("application/octet-stream"));
+  const www::EmbeddedFile& file = it->second;
   res.status = 200;
-  res.set_content(it->second.data(), it->second.size(), std::string(type).c_str());
+  if (!file.gzipped) {
+    res.set_content(file.bytes.data(), file.bytes.size(), type.c_str());
+    clampRanges(req, res);
+    return;
+  }
+  // A packed file goes out as it is to a client that takes gzip and asks for
+  // all of it; any other gets it unpacked, ranges cut from the unpacked bytes.
+  res.set_header("Vary", "Accept-Encoding");
+  if (req.ranges.empty() && acceptsGzip(req.get_header_value("Accept-Encoding"))) {
+    res.set_header("Content-Encoding", "gzip");
+    res.set_content(file.bytes.data(), file.bytes.size(), type.c_str());
+    return;
+  }
+  auto plain = speller::decodeGzip(file.bytes);
+  if (!plain) return textReply(res, 500, "Internal Server Error");
+  res.set_content(std::move(*plain), type.c_str());
   clampRanges(req, res);
 }
 

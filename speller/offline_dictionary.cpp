@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <cstdlib>
-#include <filesystem>
 #include <hunspell.hxx>
 #include <memory>
 #include <mutex>
@@ -10,7 +9,11 @@
 #include <thread>
 
 #include "base/clock.h"
+#include "base/file_io.h"
 #include "base/memory.h"
+#ifdef _WIN32
+#include "base/wide_text.h"
+#endif
 
 namespace speller {
 namespace {
@@ -32,13 +35,26 @@ Shared& shared() {
 }
 
 std::string filePath(const DictionarySettings& settings, const char* extension) {
-  return (std::filesystem::path(settings.folder) / (settings.name + extension)).string();
+  return settings.folder + "/" + settings.name + extension;
 }
 
 bool filesExist(const DictionarySettings& settings) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(filePath(settings, ".aff"), error) &&
-         std::filesystem::is_regular_file(filePath(settings, ".dic"), error);
+  return base::checkRegularFile(filePath(settings, ".aff"), base::Links::kFollow) &&
+         base::checkRegularFile(filePath(settings, ".dic"), base::Links::kFollow);
+}
+
+// The path as Hunspell opens it: on Windows in the long form, which it opens
+// through the wide calls (any name, any length); elsewhere as it is.
+std::string hunspellPath(const DictionarySettings& settings, const char* extension) {
+#ifdef _WIN32
+  return base::longPath(filePath(settings, extension));
+#else
+  return filePath(settings, extension);
+#endif
+}
+
+bool isAbsolute(const std::string& folder) {
+  return folder.starts_with('/') || folder.starts_with('\\') || (folder.size() >= 2 && folder[1] == ':');
 }
 
 // Frees the dictionary once it has been idle long enough; ends early when a
@@ -63,12 +79,15 @@ void releaseWhenIdle() {
 
 }  // namespace
 
-void loadDictionarySettings() {
+void loadDictionarySettings(const std::string& programFolder) {
   const char* folder = std::getenv("KAVEL_DICTIONARY_DIR");
-  if (folder == nullptr || *folder == '\0') return;
   Shared& s = shared();
   std::lock_guard lock(s.mutex);
-  s.settings.folder = folder;
+  if (folder != nullptr && *folder != '\0') {
+    s.settings.folder = folder;
+  } else if (!programFolder.empty() && !isAbsolute(s.settings.folder)) {
+    s.settings.folder = programFolder + "/" + s.settings.folder;
+  }
 }
 
 void setDictionarySettings(DictionarySettings settings) {
@@ -99,8 +118,8 @@ base::Result<DictionaryLease> DictionaryLease::acquire() {
     if (!filesExist(s.settings)) {
       return base::fail(base::ErrorCode::kNotFound, "dictionary not found: " + filePath(s.settings, ".aff"));
     }
-    s.hunspell = std::make_unique<Hunspell>(filePath(s.settings, ".aff").c_str(),
-                                            filePath(s.settings, ".dic").c_str());
+    s.hunspell = std::make_unique<Hunspell>(hunspellPath(s.settings, ".aff").c_str(),
+                                            hunspellPath(s.settings, ".dic").c_str());
   }
   ++s.leases;
   s.wake.notify_all();

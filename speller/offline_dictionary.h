@@ -21,8 +21,8 @@
 namespace speller {
 
 // Debian's folder on Linux; on Windows the folder "dict" beside KAVEL.exe,
-// where its release puts the dictionary (relative: start-up makes the
-// program's folder the working directory).
+// where its release puts the dictionary (relative to the program's folder,
+// see loadDictionarySettings).
 #ifdef _WIN32
 inline constexpr char kDefaultDictionaryFolder[] = "dict";
 #else
@@ -37,8 +37,11 @@ struct DictionarySettings {
   std::chrono::milliseconds idleTime{60'000};
 };
 
-// Reads KAVEL_DICTIONARY_DIR (the folder) once; call it at start-up.
-void loadDictionarySettings();
+// Reads KAVEL_DICTIONARY_DIR (the folder, as given) once; call it at
+// start-up. Without it, a relative folder of the settings (the default on
+// Windows) is taken from programFolder (when given), whatever the current
+// folder is.
+void loadDictionarySettings(const std::string& programFolder = {});
 
 // Replaces the settings (tests, benchmarks, a folder beside the program).
 // A loaded dictionary stays until it is freed.

@@ -100,5 +100,21 @@ TEST(DictionarySettings, TheFolderComesFromTheEnvironment) {
   setDictionarySettings({});
 }
 
+TEST(DictionarySettings, ARelativeFolderLiesBesideTheProgramWhateverTheCurrentFolder) {
+  loadDictionarySettings("/opt/kavel");
+  EXPECT_EQ(dictionarySettings().folder, "/usr/share/hunspell") << "an absolute folder stays";
+  DictionarySettings beside;
+  beside.folder = "dict";
+  setDictionarySettings(beside);
+  loadDictionarySettings("/opt/카벨");
+  EXPECT_EQ(dictionarySettings().folder, "/opt/카벨/dict");
+  setDictionarySettings(beside);
+  ::setenv("KAVEL_DICTIONARY_DIR", "mine", 1);
+  loadDictionarySettings("/opt/kavel");
+  ::unsetenv("KAVEL_DICTIONARY_DIR");
+  EXPECT_EQ(dictionarySettings().folder, "mine") << "the environment's folder is taken as given";
+  setDictionarySettings({});
+}
+
 }  // namespace
 }  // namespace speller

@@ -6,5 +6,14 @@
 #include <string_view>
 
 namespace www {
-const std::map<std::string_view, std::string_view>& embeddedFiles();
-}
+
+// One page file as compiled in: its bytes, packed with gzip (RFC 1952) when
+// the build packs them (KAVEL_WWW_GZIP, the Windows build).
+struct EmbeddedFile {
+  std::string_view bytes;
+  bool gzipped = false;
+};
+
+const std::map<std::string_view, EmbeddedFile>& embeddedFiles();
+
+}  // namespace www

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createServer } from 'node:net';
-import { chmodSync, copyFileSync, existsSync, mkdirSync, readdirSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { startKavel, prepareFolder, launch, port, url } from '../lib/kavel.mjs';
 import { shutdown } from '../lib/api.mjs';
@@ -27,6 +27,9 @@ test('a taken port is reported with its holder and ends the start with exit code
     assert.equal(code, 1);
     const line = new RegExp(`^Kavel cannot start: port ${port} is in use by \\S+ \\(pid ${process.pid}\\)\\.\\n$`);
     assert.match(run.output(), line);
+    // The reason stays in the data folder's log, after the time in UTC.
+    assert.match(readFileSync(join(folder.dir, 'kavel.log'), 'utf8'),
+      new RegExp(`^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ ${line.source.slice(1)}`));
     await sleep(1300);
     assert.equal(existsSync(folder.log), false, 'no page opened');
   } finally {
@@ -35,7 +38,7 @@ test('a taken port is reported with its holder and ends the start with exit code
   }
 });
 
-test('a second start ends at once and leaves the first serving', async () => {
+test('a second start opens the running one\'s page, ends at once and leaves the first serving', async () => {
   const first = await startKavel();
   try {
     assert.ok(existsSync(first.workDir), 'work folder beside the program');
@@ -47,9 +50,11 @@ test('a second start ends at once and leaves the first serving', async () => {
     assert.ok(existsSync(join(folder.dir, 'work')), 'the second start made its work folder before it noticed');
     const res = await fetch(url + '/getVer');
     assert.equal(await res.text(), '{"ver":"1.6"}');
+    // As a desktop program brings its window forward.
+    for (let i = 0; i < 200 && !existsSync(folder.log); i++) await sleep(50);
+    assert.equal(readFileSync(folder.log, 'utf8'), `${url}\n`, 'the second asked to open the work page');
     await sleep(1300);
     assert.deepEqual(first.openedUrls(), [url], 'the first instance opened the page once');
-    assert.deepEqual(existsSync(folder.log) ? ['opened'] : [], [], 'the second opened nothing');
   } finally {
     assert.equal(await first.stop(), 0, 'SIGTERM ends the program with exit code 0');
   }
@@ -112,6 +117,8 @@ test('the work folder: beside the program, else in the user\'s data folder; and 
   if (code === 'still running') run.proc.kill('SIGTERM');
   assert.equal(code, 1);
   assert.match(run.output(), /^Kavel cannot start: no work folder can be made or written \(.+\)\.\n$/);
+  // The program's folder itself can be written: the reason is kept there.
+  assert.match(readFileSync(join(folder.dir, 'kavel.log'), 'utf8'), /Z Kavel cannot start: no work folder can be made/);
 });
 
 test('/shutdown ends the program about a second later with exit code 0', async () => {

@@ -1,19 +1,25 @@
-// KAVEL.exe under wine, as a Windows user meets it: started from a folder
-// with a Korean name, one instance, the tray icon and its menu, the page
-// opened in the browser, Korean-named SRT and SMI documents checked against
-// the stand-in service and saved byte for byte as the Linux program saves
-// them, and both ways to end. Runs inside tests/windows/run.sh (Xvfb, a
+// KAVEL.exe and KAVEL.com under wine, as a Windows user meets them: the GUI
+// and the console subsystem, the command line from another folder with the
+// dictionary beside the program, a start that fails and says why in
+// kavel.log, started from a folder with a Korean name, one instance (a
+// second start opens the running one's page), the tray icon and its menu,
+// the page opened in the browser, Korean-named SRT and SMI documents checked
+// against the stand-in service and saved byte for byte as the Linux program
+// saves them, and both ways to end. Runs inside tests/windows/run.sh (Xvfb, a
 // persistent wineserver). Screenshots of the icon and the open menu go to
 // <build>/artifacts.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { get } from 'node:http';
+import { createServer } from 'node:net';
+import { gunzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { upload, save, waitForResult, accept, download, shutdown } from '../lib/api.mjs';
-import { startKavel, isServing, url } from '../lib/kavel.mjs';
+import { startKavel, isServing, port, url } from '../lib/kavel.mjs';
 import { makeCertificate, startStandin } from '../lib/standin.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -66,15 +72,45 @@ function run(program, args) {
 }
 
 const ctx = { linux: {} };
+const dictionaryFolder = '/usr/share/hunspell';
 
-// A folder with a Korean name holding KAVEL.exe, and a stand-in browser:
+// The subsystem field of a PE file's optional header (2 GUI, 3 console): at
+// 68 bytes into it, in PE32 and PE32+ alike.
+function subsystem(file) {
+  const bytes = readFileSync(file);
+  const pe = bytes.readUInt32LE(0x3c);
+  assert.equal(bytes.toString('latin1', pe, pe + 4), 'PE\0\0', file);
+  return bytes.readUInt16LE(pe + 4 + 20 + 68);
+}
+
+// A GET with exactly these headers (fetch would unpack gzip itself).
+function rawGet(path, headers) {
+  return new Promise((resolve, reject) => {
+    get(url + path, { headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
+}
+
+// Runs one of the programs of the Korean folder to its end, in cwd.
+function runProgram(program, args, cwd) {
+  const r = spawnSync(wine, [join(ctx.win.folder, program), ...args], { cwd, encoding: 'utf8', timeout: 120000 });
+  return { status: r.status, stdout: r.stdout.replaceAll('\r\n', '\n'), stderr: r.stderr.replaceAll('\r\n', '\n') };
+}
+
+// A folder with a Korean name holding KAVEL.exe, KAVEL.com and the
+// dictionary folder beside them, as the release unpacks, and a stand-in browser:
 // wine's start command hands addresses to the programs that the registry
 // value WineBrowser\Browsers names, here a script that records them.
 function prepare() {
   const dir = mkdtempSync(join(tmpdir(), 'kavel-win-'));
   const folder = join(dir, '카벨 폴더');
   mkdirSync(folder);
-  copyFileSync(join(build, 'KAVEL.exe'), join(folder, 'KAVEL.exe'));
+  for (const program of ['KAVEL.exe', 'KAVEL.com']) copyFileSync(join(build, program), join(folder, program));
+  mkdirSync(join(folder, 'dict'));
+  for (const file of ['ko.aff', 'ko.dic']) copyFileSync(join(dictionaryFolder, file), join(folder, 'dict', file));
   const log = join(dir, 'browser.log');
   const browser = join(dir, 'browser.sh');
   writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
@@ -170,6 +206,63 @@ after(async () => {
   await ctx.standin?.stop();
 });
 
+test('KAVEL.exe is a GUI program and KAVEL.com a console program, in the test build and the release', () => {
+  const release = join(root, 'build-win');
+  for (const folder of [build, ...(existsSync(join(release, 'KAVEL.com')) ? [release] : [])]) {
+    assert.equal(subsystem(join(folder, 'KAVEL.exe')), 2, `${folder}/KAVEL.exe: GUI`);
+    assert.equal(subsystem(join(folder, 'KAVEL.com')), 3, `${folder}/KAVEL.com: console`);
+  }
+});
+
+test('the command line answers from another folder, the dictionary found beside the program', async () => {
+  const documentsDir = mkdtempSync(join(tmpdir(), 'kavel-win-check-'));
+  writeFileSync(join(documentsDir, '할수.srt'), '1\r\n00:00:01,000 --> 00:00:02,000\r\n할수 있어요\r\n');
+  for (const program of ['KAVEL.com', 'KAVEL.exe']) {
+    const version = runProgram(program, ['--version'], documentsDir);
+    assert.deepEqual([version.status, version.stdout], [0, 'Kavel 1.6\n'], program);
+    const bad = runProgram(program, ['--bogus'], documentsDir);
+    assert.equal(bad.status, 2, program);
+    assert.match(bad.stderr, /^kavel: unknown argument '--bogus'\nUsage: kavel/, program);
+    const checked = runProgram(program, ['check', '--checker=offline', '--format=json', '할수.srt'], documentsDir);
+    assert.equal(checked.status, 1, `${program}: ${checked.stderr}`);
+    const report = JSON.parse(checked.stdout);
+    assert.deepEqual([report.file, report.checker, report.changes[0].correction], ['할수.srt', 'offline', '할 수 있어요'], program);
+  }
+  // Typed as "kavel", cmd.exe finds KAVEL.com before KAVEL.exe, waits for it and gives its status.
+  const typed = spawnSync(wine, ['cmd', '/c', 'kavel', '--version'], { cwd: ctx.win.folder, encoding: 'utf8', timeout: 120000 });
+  assert.deepEqual([typed.status, typed.stdout.replaceAll('\r\n', '\n')], [0, 'Kavel 1.6\n']);
+});
+
+test('a document under a path of more than 260 characters is checked and its copy written beside it', () => {
+  let deep = mkdtempSync(join(tmpdir(), 'kavel-win-long-'));
+  while (deep.length < 320) deep = join(deep, `${'가'.repeat(20)}${'a'.repeat(40)}`);
+  mkdirSync(deep, { recursive: true });
+  writeFileSync(join(deep, '할수.srt'), '1\r\n00:00:01,000 --> 00:00:02,000\r\n할수 있어요\r\n');
+  const windowsPath = `Z:${join(deep, '할수.srt').replaceAll('/', '\\')}`;
+  const run = runProgram('KAVEL.com', ['check', '--checker=offline', '--apply', windowsPath], tmpdir());
+  assert.equal(run.status, 1, run.stderr);
+  assert.equal(readFileSync(join(deep, '할수_checked.srt'), 'utf8'), '1\r\n00:00:01,000 --> 00:00:02,000\r\n할 수 있어요\r\n');
+});
+
+test('a start that fails says why and keeps the reason in kavel.log beside the program', async () => {
+  const holder = createServer();
+  await new Promise((resolve, reject) => {
+    holder.once('error', reject);
+    holder.listen(port, '127.0.0.1', resolve);
+  });
+  try {
+    const kavel = launch();
+    const code = await Promise.race([kavel.exited, stillRunningAfter(60000)]);
+    assert.equal(code, 1, kavel.output());
+    const line = `Kavel cannot start: port ${port} is in use.`;
+    assert.equal(kavel.output().replaceAll('\r\n', '\n'), `${line}\n`);
+    const log = readFileSync(join(ctx.win.folder, 'kavel.log'), 'utf8');
+    assert.match(log, new RegExp(`^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ ${line.replaceAll('.', '\\.')}\n$`));
+  } finally {
+    await new Promise((r) => holder.close(r));
+  }
+});
+
 test('KAVEL.exe answers on its port, shows its icon and opens the page a second later', async () => {
   const { kavel, ms } = await launchServing();
   ctx.kavel = kavel;
@@ -178,7 +271,21 @@ test('KAVEL.exe answers on its port, shows its icon and opens the page a second 
   // The page files compiled in, byte for byte.
   const jquery = await fetch(url + '/jquery.js');
   assert.equal(jquery.headers.get('content-type'), 'text/javascript; charset=utf-8');
-  assert.deepEqual(Buffer.from(await jquery.arrayBuffer()), readFileSync(join(root, 'node_modules/jquery/dist/jquery.min.js')));
+  const jqueryFile = readFileSync(join(root, 'node_modules/jquery/dist/jquery.min.js'));
+  assert.deepEqual(Buffer.from(await jquery.arrayBuffer()), jqueryFile);
+  // The page files are compiled in packed: as they are to a client that
+  // takes gzip, unpacked to any other and for a range.
+  const packed = await rawGet('/jquery.js', { 'Accept-Encoding': 'gzip, deflate, br' });
+  assert.equal(packed.headers['content-encoding'], 'gzip');
+  assert.equal(packed.headers.vary, 'Accept-Encoding');
+  assert.ok(packed.body.length < jqueryFile.length / 2, `${packed.body.length} bytes packed`);
+  assert.deepEqual(gunzipSync(packed.body), jqueryFile);
+  const plain = await rawGet('/jquery.js', { 'Accept-Encoding': 'identity' });
+  assert.deepEqual([plain.status, plain.headers['content-encoding']], [200, undefined]);
+  assert.deepEqual(plain.body, jqueryFile);
+  const range = await rawGet('/jquery.js', { 'Accept-Encoding': 'gzip', Range: 'bytes=3-12' });
+  assert.deepEqual([range.status, range.headers['content-encoding']], [206, undefined]);
+  assert.deepEqual(range.body, jqueryFile.subarray(3, 13));
   console.log(`benchmark: start to first answer: KAVEL.exe under wine ${Math.round(ms)} ms, ` +
     `Linux program ${Math.round(ctx.linux.startMs)} ms`);
   writeFileSync(join(artifacts, 'startup.txt'),
@@ -199,11 +306,14 @@ test('KAVEL.exe answers on its port, shows its icon and opens the page a second 
   assert.ok(colours(screenshot('tray-icon.png', tray)) > 8, 'the icon is drawn in the tray');
 });
 
-test('a second KAVEL.exe ends at once with exit code 0 and the first keeps serving', async () => {
+test('a second KAVEL.exe opens the running one\'s page, ends at once with exit code 0 and the first keeps serving', async () => {
+  const opened = ctx.win.opened().length;
   const second = launch();
   const code = await Promise.race([second.exited, stillRunningAfter(60000)]);
   assert.equal(code, 0);
-  assert.match(second.output(), /Kavel is already running/);
+  assert.match(second.output(), /Kavel is already running: http:\/\/127\.0\.0\.1:30999/);
+  await waitFor('the work page from the second start', () => ctx.win.opened().length > opened);
+  assert.equal(ctx.win.opened().at(-1), workPage);
   assert.equal((await fetch(url + '/checkAlive')).status, 200);
 });
 
@@ -231,13 +341,15 @@ test('the tray menu opens at the icon and its entries act: the work page, then �
   assert.equal(await isServing(), false);
 });
 
-test('a stand-in whose certificate the bundle does not hold is refused; /shutdown ends with 0 after a second', async () => {
+test('a stand-in whose certificate the bundle does not hold is refused, the offline checker takes over; /shutdown ends with 0 after a second', async () => {
   // The checks stay on beside the extra bundle: another throw-away
   // certificate in it does not make the stand-in's trusted.
   const other = makeCertificate(mkdtempSync(join(tmpdir(), 'kavel-other-ca-')));
   const { kavel } = await launchServing({ KAVEL_CA_FILE: `Z:${other.cert}` });
   ctx.kavel = kavel;
-  assert.equal(await upload(documents[0].name, Buffer.from(documents[0].text), 'srt'), '', 'no passport key');
+  // No passport key: the offline checker takes the upload, with the
+  // dictionary that the server found beside the program.
+  assert.equal(await upload(documents[0].name, Buffer.from(documents[0].text), 'srt'), '{"CHECKER":"offline","TXTCNT":"2"}');
   const t0 = performance.now();
   assert.equal((await shutdown()).status, 200);
   const code = await Promise.race([kavel.exited, stillRunningAfter(60000)]);

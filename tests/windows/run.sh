@@ -15,6 +15,9 @@ fi
 
 build=$PWD/build-win64
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LANG=C.UTF-8
+# A start that fails tells it on standard error, never in a message box
+# that would wait for a click.
+export KAVEL_NO_DIALOGS=1
 # No Mono or Gecko install prompt when the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
