@@ -85,7 +85,7 @@ const kinds = [
     fileName: 'road.smi',
     checkedName: 'road_checked.smi',
     content: smiDocument,
-    cues: ['1번 · 1000ms', '2번 · 3000ms', '3번 · 5000ms', '4번 · 7000ms'],
+    cues: ['1번 · 0:00:01.000', '2번 · 0:00:03.000', '3번 · 0:00:05.000', '4번 · 0:00:07.000'],
     checkDocument(text) {
       const starts = [1000, 3000, 5000, 7000];
       finalValues.forEach((v, i) => {
