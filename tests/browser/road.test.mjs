@@ -147,7 +147,8 @@ for (const kind of kinds) {
     assert.equal(await page.isDisabled('#upload-xml-file'), true);
     assert.equal(await page.locator('input[name="work-type"]:disabled').count(), 4);
     await page.waitForFunction(() => document.getElementById('check-progress-text').textContent !== '');
-    assert.match(await page.textContent('#check-progress-text'), /^[01]\/1 묶음 완료 · 약 [01]초 남음$/);
+    // One chunk: too few for a time left.
+    assert.match(await page.textContent('#check-progress-text'), /^[01]\/1 묶음 완료$/);
 
     await waitForReview(page, 4);
     assert.equal(await page.isVisible('#on-progress-msg'), false);
