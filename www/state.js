@@ -17,5 +17,9 @@ export var state = {
   // The records of the review table, kept to mark and re-check unchecked rows.
   reviewRecords: [],
   // The checker that ran the table's check: "naver" or "offline".
-  lastChecker: "naver"
+  lastChecker: "naver",
+  // Whether the user has accepted, for this work, a copy written anew.
+  newCopyAccepted: false,
+  // Kavel has stopped (종료): the page takes no more input.
+  stopped: false
 };

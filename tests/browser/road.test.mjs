@@ -7,7 +7,7 @@ import { mkdtempSync, writeFileSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  openWorkPage, upload, waitForReview, editValues, setUpAll, artifactsDir,
+  openWorkPage, upload, waitForReview, editValues, setUpAll, artifactsDir, newCopyQuestion,
 } from './browser.mjs';
 import { generator as premiereGenerator, premiereHead, finalCutDocument, finalCutClip } from '../lib/documents.mjs';
 
@@ -223,7 +223,7 @@ for (const kind of kinds) {
     assert.equal(await page.textContent('#save-file-div'), `${kind.checkedName} 파일로 저장되었습니다. [다운로드 클릭!]`);
     assert.equal(await page.getAttribute('#checked-xml-download', 'download'), '');
     assert.equal(await page.isVisible('#savedata-pre-process'), false);
-    assert.deepEqual(dialogs.messages, []);
+    assert.deepEqual(dialogs.messages, [newCopyQuestion]);
     assert.deepEqual(errors, []);
     assert.deepEqual(violations, [], 'the page trips none of its own policy');
 
