@@ -38,8 +38,9 @@ function shutdown() {
 
 // Kavel has stopped: the page says so, and where the work is, and takes no
 // more input (a browser closes only the windows its scripts opened, so the
-// page does not try). A running check stopped with the program.
+// page does not try). A running check stopped with the program, unfinished.
 function showStopped() {
+  $("#shutdown-check-note").toggle(state.runningCheck !== null);
   stopPoll();
   state.stopped = true;
   $("#on-progress-msg, #upluad-pre-process, #savedata-pre-process, #upload-hint").hide();

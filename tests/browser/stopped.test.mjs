@@ -8,13 +8,16 @@ import {
 } from './browser.mjs';
 
 const env = setUpAll({ kavel: false });
-const stopped = '카벨이 종료되었습니다. 올린 파일과 검사 결과, 저장한 사본은 작업 폴더에 그대로 남아 있습니다. 이 창은 닫아도 됩니다.';
+const kept = '카벨이 종료되었습니다. 올린 파일과 끝난 검사의 결과, 저장한 사본은 작업 폴더에 그대로 남아 있습니다. ';
+const closing = '이 창은 닫아도 됩니다.';
 
 const cases = [
-  { what: 'after a review', standinArgs: [], ready: (page) => waitForReview(page, 2), screenshot: 'stopped.png' },
+  { what: 'after a review', standinArgs: [], ready: (page) => waitForReview(page, 2), screenshot: 'stopped.png',
+    notice: kept + closing },
   // The stand-in holds its reply: the check is still running at 종료.
   { what: 'during a check', standinArgs: ['--delay', '60000'],
-    ready: (page) => page.waitForSelector('#on-progress-msg', { state: 'visible' }) },
+    ready: (page) => page.waitForSelector('#on-progress-msg', { state: 'visible' }),
+    notice: kept + '진행 중이던 검사는 끝나지 못하고 멈췄습니다. ' + closing },
 ];
 
 for (const c of cases) {
@@ -28,7 +31,7 @@ for (const c of cases) {
       await page.getByRole('button', { name: '종료', exact: true }).click();
       assert.equal(await kavel.exited, 0);
       await page.waitForSelector('#shutdown-notice', { state: 'visible' });
-      assert.equal(await page.textContent('#shutdown-notice'), stopped);
+      assert.equal(await page.innerText('#shutdown-notice'), c.notice);
       if (c.screenshot) await page.screenshot({ path: join(artifactsDir(), c.screenshot) });
 
       const enabled = await page.$$eval('#page-body button, #page-body input, #page-body select',
