@@ -8,8 +8,8 @@ import {
 } from './browser.mjs';
 
 const env = setUpAll({ kavel: false });
-const kept = '카벨이 종료되었습니다. 올린 파일과 끝난 검사의 결과, 저장한 사본은 작업 폴더에 그대로 남아 있습니다. ';
-const closing = '이 창은 닫아도 됩니다.';
+const kept = '카벨이 종료되었습니다. 올린 파일과 끝난 검사의 결과, 저장한 사본은 작업 폴더에 그대로 남아 있습니다.';
+const closing = '\n이 창은 닫아도 됩니다.';
 
 const cases = [
   { what: 'after a review', standinArgs: [], ready: (page) => waitForReview(page, 2), screenshot: 'stopped.png',
@@ -17,7 +17,7 @@ const cases = [
   // The stand-in holds its reply: the check is still running at 종료.
   { what: 'during a check', standinArgs: ['--delay', '60000'],
     ready: (page) => page.waitForSelector('#on-progress-msg', { state: 'visible' }),
-    notice: kept + '진행 중이던 검사는 끝나지 못하고 멈췄습니다. ' + closing },
+    notice: kept + ' 진행 중이던 검사는 끝나지 못하고 멈췄습니다.' + closing },
 ];
 
 for (const c of cases) {
