@@ -127,7 +127,7 @@ export async function upload(page, type, file) {
 }
 
 export async function waitForReview(page, lines, timeout = 60_000) {
-  await page.waitForFunction((n) => window.subCnt === n && document.getElementById(`sub-edit-${n - 1}`) !== null,
+  await page.waitForFunction((n) => window.kavel.subCnt === n && document.getElementById(`sub-edit-${n - 1}`) !== null,
     lines, { timeout });
 }
 

@@ -43,7 +43,7 @@ test('"검사 중지" stops the job; the table holds what was checked and the re
     assert.ok(sent < 60, `${sent} requests`);
     await page.screenshot({ path: join(artifactsDir(), 'cancel.png') });
 
-    const checked = await page.evaluate(() => Array.from({ length: subCnt }, (_, i) => document.getElementById(`sub-checked-${i}`).textContent));
+    const checked = await page.evaluate(() => Array.from({ length: window.kavel.subCnt }, (_, i) => document.getElementById(`sub-checked-${i}`).textContent));
     assert.equal(checked[0], all[0].replace('안되', '안 돼'));
     assert.equal(checked[59], all[59], 'a line after the stop keeps its text');
     assert.deepEqual(dialogs.messages, []);

@@ -23,8 +23,8 @@ async function assertReady(page, message) {
   for (const id of ['on-progress-msg', 'save-file-div', 'upluad-pre-process']) {
     assert.equal(await page.isVisible('#' + id), false, id);
   }
-  assert.equal(await page.evaluate(() => subCnt), 0);
-  assert.equal(await page.evaluate(() => txtBlockInterval), null);
+  assert.equal(await page.evaluate(() => window.kavel.subCnt), 0);
+  assert.equal(await page.evaluate(() => window.kavel.txtBlockInterval), null);
   assert.equal(await page.textContent('#failure-msg'), message);
   assert.equal(await page.isVisible('#failure-msg'), true);
 }

@@ -91,12 +91,12 @@ test('on, the save gives the upload back; a change asks to upload again; off, th
   assert.deepEqual(dialogs.messages, [question]);
   assert.equal(await page.isChecked('#keep-form'), true);
   assert.equal(await stored(page), null);
-  assert.equal(await page.evaluate(() => window.subCnt), 2);
+  assert.equal(await page.evaluate(() => window.kavel.subCnt), 2);
   await keepBox(page).click();
   assert.deepEqual(dialogs.messages, [question, question]);
   assert.equal(await page.isChecked('#keep-form'), false);
   assert.equal(await stored(page), '0');
-  assert.equal(await page.evaluate(() => window.subCnt), 0);
+  assert.equal(await page.evaluate(() => window.kavel.subCnt), 0);
   assert.equal(await page.locator('#subs-div > *').count(), 0);
   assert.equal(await page.inputValue('#upload-xml-file'), '');
   assert.equal(await page.isDisabled('#upload-xml-file'), false);

@@ -31,7 +31,7 @@ for (const c of cases) {
         await waitForMessage(dialogs, c.offer);
         await waitUntil(async () => !(await page.isDisabled('#upload-xml-file')), 5000, 'the reset');
         assert.deepEqual(dialogs.messages, [c.offer]);
-        assert.equal(await page.evaluate(() => getWorkType()), c.chosen);
+        assert.equal(await page.evaluate(() => window.kavel.getWorkType()), c.chosen);
         assert.equal(await page.isVisible('#upluad-pre-process'), false);
         assert.deepEqual(standin.requests(), []);
         await page.close();
@@ -42,7 +42,7 @@ for (const c of cases) {
         await upload(page, c.chosen, file);
         await waitForReview(page, c.lines);
         assert.deepEqual(dialogs.messages, [c.offer]);
-        assert.equal(await page.evaluate(() => getWorkType()), c.found);
+        assert.equal(await page.evaluate(() => window.kavel.getWorkType()), c.found);
         assert.equal(await page.textContent('#btn-save-res'), c.saveLabel);
         assert.equal(await page.inputValue('#sub-edit-0'), c.first);
         assert.ok(standin.requests().length > 0);

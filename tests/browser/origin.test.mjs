@@ -4,7 +4,7 @@
 // Content-Security-Policy without tripping it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import {
   openWorkPage, upload, waitForReview, editValues, writeFixture, srtOf, setUpAll, waitUntil,
 } from './browser.mjs';
@@ -12,6 +12,8 @@ import {
 // Slow replies make the page ask for the progress while it waits.
 const env = setUpAll({ standinArgs: ['--delay', '2500'] });
 const origin = 'http://localhost:30999';
+// Every script module in www/, each loaded once by the page.
+const pageModules = readdirSync('www').filter((f) => f.endsWith('.js')).map((f) => '/' + f);
 const isScript = (r) => r.type === 'xhr' || r.type === 'fetch';
 const pathOf = (r) => new URL(r.url).pathname;
 
@@ -62,10 +64,11 @@ test('opened as localhost, the page checks, saves, downloads and shuts down, eve
   assert.deepEqual(scripted.filter((r) => r.headers['x-requested-with'] !== 'XMLHttpRequest'), [],
     'every script request carries the header');
   // The download (checked above) is no request of the page's own.
-  assert.deepEqual(requests.filter((r) => !isScript(r)).map(pathOf).filter((p) => p !== '/favicon.ico'), [
+  // The script's modules come in the order the browser finds their imports.
+  assert.deepEqual(requests.filter((r) => !isScript(r)).map(pathOf).filter((p) => p !== '/favicon.ico').sort(), [
     '/', '/spectre.min.css', '/spectre-exp.min.css', '/spectre-icons.min.css', '/kavel.css',
-    '/jquery.js', '/purify.min.js', '/kavel.js',
-  ], 'the page files are the only other requests');
+    '/jquery.js', '/purify.min.js', ...pageModules,
+  ].sort(), 'the page files are the only other requests');
   assert.deepEqual(dialogs.messages, ['카벨을 종료하시겠습니까?']);
   assert.deepEqual(errors, []);
   assert.deepEqual(violations, [], 'the policy blocks nothing the page does');

@@ -12,7 +12,7 @@ test('the title shows the version and every work type sets its file filter and s
   assert.equal(await page.title(), '카벨');
   assert.equal(await page.getAttribute('#upload-xml-file', 'accept'), '.xml');
   assert.equal(await page.textContent('#btn-save-res'), 'XML저장하기');
-  assert.equal(await page.evaluate(() => getWorkType()), 'app');
+  assert.equal(await page.evaluate(() => window.kavel.getWorkType()), 'app');
 
   const cases = [
     { type: 'fcp', accept: '.fcpxml', label: 'FCPXML저장하기' },
@@ -22,7 +22,7 @@ test('the title shows the version and every work type sets its file filter and s
   ];
   for (const c of cases) {
     await chooseWorkType(page, c.type);
-    assert.equal(await page.evaluate(() => getWorkType()), c.type, c.type);
+    assert.equal(await page.evaluate(() => window.kavel.getWorkType()), c.type, c.type);
     assert.equal(await page.getAttribute('#upload-xml-file', 'accept'), c.accept, c.type);
     assert.equal(await page.textContent('#btn-save-res'), c.label, c.type);
   }

@@ -42,7 +42,7 @@ test('the progress bar moves through a document of many chunks', async () => {
     assert.equal(await page.textContent('#progress-msg-text'), '총 24개의 자막을 처리중입니다.. 잠시만 기다려주십시요..');
 
     const seen = [];
-    while (await page.evaluate(() => subCnt === 0)) {
+    while (await page.evaluate(() => window.kavel.subCnt === 0)) {
       const s = await progressState(page);
       if (s.value !== null && (seen.length === 0 || seen[seen.length - 1].value !== s.value)) {
         seen.push(s);
@@ -79,7 +79,7 @@ test('a long job that keeps moving outlasts 180 checks and still ends in the rev
 
     let mostChecks = 0;
     const until = Date.now() + 120_000;
-    while (await page.evaluate(() => subCnt === 0)) {
+    while (await page.evaluate(() => window.kavel.subCnt === 0)) {
       assert.ok(Date.now() < until, 'the job ended in time');
       await page.clock.runFor(1000);
       await sleep(20);
@@ -118,7 +118,7 @@ test('180 checks in which nothing moved give up and reset the page', async () =>
     assert.equal(await page.textContent('#progress-msg-text'), '자막을 처리하는 중입니다..잠시만 기다려주세요.(체크 횟수:180/최대180회,3분)');
     assert.equal(await page.isVisible('#on-progress-msg'), false);
     assert.equal(await page.isDisabled('#upload-xml-file'), false);
-    assert.equal(await page.evaluate(() => txtBlockInterval), null);
+    assert.equal(await page.evaluate(() => window.kavel.txtBlockInterval), null);
     await page.close();
   });
 });
@@ -148,7 +148,7 @@ test('an accepted "새 작업" ends the running poll, so a later result does not
     writeFileSync(join(kavel.workDir, 'dropped.srt.tmp'), JSON.stringify([{ origin_html: '안되요', html: '안 돼요' }]));
     await sleep(2500);
     assert.equal(polls, atReset);
-    assert.equal(await page.evaluate(() => subCnt), 0);
+    assert.equal(await page.evaluate(() => window.kavel.subCnt), 0);
     assert.equal(await page.innerHTML('#subs-div'), '');
     await page.close();
   });

@@ -21,7 +21,7 @@ const records = [
 ];
 
 async function visibleLines(page) {
-  return page.evaluate(() => Array.from({ length: subCnt }, (_, i) => i)
+  return page.evaluate(() => Array.from({ length: window.kavel.subCnt }, (_, i) => i)
     .filter((i) => document.getElementById(`sub-checked-${i}`).closest('table').offsetParent !== null));
 }
 

@@ -17,7 +17,7 @@ test('durations read in hours and minutes, minutes and seconds, or seconds', asy
       [3600, '1시간 0분'], [4320, '1시간 12분'], [4379, '1시간 12분'], [27936, '7시간 45분'], [0.2, '1초'],
     ];
     for (const [seconds, text] of cases) {
-      assert.equal(await page.evaluate((s) => formatDuration(s), seconds), text, String(seconds));
+      assert.equal(await page.evaluate((s) => window.kavel.formatDuration(s), seconds), text, String(seconds));
     }
     await page.close();
   });
@@ -53,7 +53,7 @@ test('a check of more than twenty minutes is asked about once; declining it stop
       await waitUntil(async () => !(await page.isDisabled('#upload-xml-file')), 5000, 'the reset');
       await waitUntil(() => requests.some((r) => new URL(r.url).pathname === '/cancelCheck'), 5000, 'the cancel');
       assert.equal(await page.isVisible('#on-progress-msg'), false);
-      assert.equal(await page.evaluate(() => txtBlockInterval), null);
+      assert.equal(await page.evaluate(() => window.kavel.txtBlockInterval), null);
       assert.deepEqual(dialogs.messages, [question]);
       await page.close();
     }

@@ -58,13 +58,13 @@ test('"새 작업" empties the review but keeps the work type, the replace field
   // Declined: nothing changes.
   dialogs.decline(1);
   await page.getByRole('button', { name: '새 작업' }).click();
-  assert.equal(await page.evaluate(() => subCnt), 2);
+  assert.equal(await page.evaluate(() => window.kavel.subCnt), 2);
   assert.deepEqual(await editValues(page), ['하나', '둘']);
 
   await page.getByRole('button', { name: '새 작업' }).click();
-  assert.equal(await page.evaluate(() => subCnt), 0);
+  assert.equal(await page.evaluate(() => window.kavel.subCnt), 0);
   assert.equal(await page.innerHTML('#subs-div'), '');
-  assert.equal(await page.evaluate(() => getWorkType()), 'srt');
+  assert.equal(await page.evaluate(() => window.kavel.getWorkType()), 'srt');
   assert.equal(await page.inputValue('#replace-match'), '하나');
   assert.equal(await page.inputValue('#replace-msg'), '셋');
   assert.deepEqual(await page.evaluate(() => [$('#subs-div').width(), $('#subs-div').height()]), [1100, 350]);
