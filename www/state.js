@@ -17,5 +17,8 @@ export var state = {
   // The records of the review table, kept to mark and re-check unchecked rows.
   reviewRecords: [],
   // The checker that ran the table's check: "naver" or "offline".
-  lastChecker: "naver"
+  lastChecker: "naver",
+  // The upload name of the work the page holds (uploaded here or opened
+  // from the list of recent work), or null.
+  workName: null
 };
