@@ -154,6 +154,25 @@ test('a finished work opens with its choices and its table, and saves as after a
   });
 });
 
+test('a reload comes back to the open work; another tab opens none', async () => {
+  await withWorks(async (kavel) => {
+    const { page, errors } = await openWorkPage(env.browser, kavel.url);
+    await row(page, 'stopped.smi').getByRole('button', { name: '열기' }).click();
+    await waitForReview(page, 3);
+    await page.reload();
+    await waitForReview(page, 3);
+    assert.equal(await page.isChecked("input[name='work-type'][value='smi']"), true);
+    assert.equal(await page.getAttribute('#work-list-rows tr.current_work', 'data-name'), 'stopped.smi');
+    const other = await openWorkPage(env.browser, kavel.url);
+    await waitForRow(other.page, 'stopped.smi', '검사 중지됨');
+    assert.equal(await other.page.evaluate(() => window.kavel.subCnt), 0);
+    assert.equal(await other.page.locator('#work-list-rows tr.current_work').count(), 0);
+    assert.deepEqual([errors, other.errors], [[], []]);
+    await other.page.close();
+    await page.close();
+  });
+});
+
 test('a stopped work opens with its unchecked lines marked, and its checker and keep form', async () => {
   await withWorks(async (kavel) => {
     const { page, dialogs, errors } = await openWorkPage(env.browser, kavel.url);
