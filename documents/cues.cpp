@@ -45,9 +45,20 @@ std::string smiSyncStart(std::string_view tag) {
     while (j < tag.size() && (tag[j] == ' ' || tag[j] == '"' || tag[j] == '\'')) ++j;
     size_t k = j;
     while (k < tag.size() && tag[k] >= '0' && tag[k] <= '9') ++k;
-    if (k > j) return std::string(tag.substr(j, k - j)) + "ms";
+    int64_t ms = 0;
+    if (k > j && readInt(tag.substr(j, k - j), ms)) return millisecondClock(ms);
+    return {};
   }
   return {};
+}
+
+std::string millisecondClock(int64_t ms) {
+  if (ms < 0) return {};
+  char out[96];
+  std::snprintf(out, sizeof out, "%lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3'600'000),
+                static_cast<long long>(ms / 60'000 % 60), static_cast<long long>(ms / 1000 % 60),
+                static_cast<long long>(ms % 1000));
+  return out;
 }
 
 std::string_view trimmedCue(std::string_view field) { return trim(field); }

@@ -4,8 +4,8 @@
 // belongs to result pair i).
 //
 // - SRT: the index line (the entry's number when it has none), and the time line's start ("00:01:02,500").
-// - SMI: the block's number among the eligible ones, and its Start in
-//   milliseconds ("62500ms").
+// - SMI: the block's number among the eligible ones, and its Start (in
+//   milliseconds) as h:mm:ss.mmm ("0:01:02.500").
 // - Premiere: the text's number, and the generator's start frame as a
 //   timecode HH:MM:SS:FF at its timebase.
 // - Final Cut: the text's number, and the asset clip's offset as a timecode
@@ -33,11 +33,14 @@ struct Cue {
 [[nodiscard]] base::Result<std::vector<Cue>> finalcutCues(std::string_view utf8Text);
 
 // A cue's parts as the table form reads them: an SMI sync tag's Start
-// ("62500ms"), and a field without the blanks around it.
+// ("0:01:02.500"; empty when it has none or it does not read), and a field
+// without the blanks around it.
 std::string smiSyncStart(std::string_view syncTag);
 std::string_view trimmedCue(std::string_view field);
 
 // Frames as HH:MM:SS:FF at the given whole frame rate.
 std::string frameTimecode(int64_t frames, int64_t fps);
+// Milliseconds as h:mm:ss.mmm, the hours as many digits as they take.
+std::string millisecondClock(int64_t ms);
 
 }  // namespace documents

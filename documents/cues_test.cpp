@@ -35,7 +35,7 @@ TEST(Cues, SmiCountsOnlyTheEligibleBlocks) {
       "<SYNC Start=2000><P Class=KRCC>&nbsp;\r\n"
       "<SYNC Start=\"3500\"><P Class=KRCC>둘\r\n"
       "<SYNC><P Class=KRCC>셋\r\n</BODY></SAMI>";
-  EXPECT_EQ(pairsOf(smiCues(doc)), (Pairs{{"1", "1000ms"}, {"2", "3500ms"}, {"3", ""}}));
+  EXPECT_EQ(pairsOf(smiCues(doc)), (Pairs{{"1", "0:00:01.000"}, {"2", "0:00:03.500"}, {"3", ""}}));
 }
 
 TEST(Cues, PremiereGivesTheGeneratorsStartAsATimecode) {
@@ -68,6 +68,17 @@ TEST(Cues, FinalCutGivesTheClipsOffsetAsATimecode) {
 TEST(Cues, ADocumentThatDoesNotReadGivesItsError) {
   EXPECT_FALSE(srtCues("1\r\n"));
   EXPECT_FALSE(smiCues("<SAMI>no body</SAMI>"));
+}
+
+TEST(Cues, MillisecondClocks) {
+  const std::pair<int64_t, const char*> cases[] = {{0, "0:00:00.000"},
+                                                   {11444, "0:00:11.444"},
+                                                   {3723004, "1:02:03.004"},
+                                                   {43200000, "12:00:00.000"},
+                                                   {-1, ""}};
+  for (const auto& [ms, text] : cases) EXPECT_EQ(millisecondClock(ms), text) << ms;
+  // A Start of more digits than a number holds is no time.
+  EXPECT_EQ(smiSyncStart("<SYNC Start=99999999999999999999>"), "");
 }
 
 TEST(Cues, FrameTimecodes) {

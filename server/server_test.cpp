@@ -271,12 +271,14 @@ TEST(GetProgressTest, AnswersOnlyWhileAJobOfTheNameRuns) {
     job.chunkDone(true);
     // 3 turns left at half a second each, rounded up.
     expectReply(c, {"/getProgress?resfile=movie.srt.tmp", 200, text,
-                    R"({"done":"2","failed":"1","seconds":"2","total":"5"})"});
+                    R"({"done":"2","failed":"1","jobs":"1","seconds":"2","total":"5"})"});
     {
-      // Another job shares the turns: 3 of its own plus 3 of the other's.
+      // Another job shares the turns: 3 of its own plus 3 of the other's. An
+      // offline job takes no turns, but counts among the jobs.
       speller::JobTicket other("other.srt", 5);
+      speller::JobTicket offline("offline.srt", 5, false);
       expectReply(c, {"/getProgress?resfile=dir/movie.srt.tmp", 200, text,
-                      R"({"done":"2","failed":"1","seconds":"3","total":"5"})"});
+                      R"({"done":"2","failed":"1","jobs":"3","seconds":"3","total":"5"})"});
     }
     expectReply(c, {"/getProgress?resfile=movie.srt", 200, "", ""});
     expectReply(c, {"/getProgress?resfile=other.srt.tmp", 200, "", ""});
@@ -619,7 +621,8 @@ TEST(CuesTest, NameEachResultLineOfTheStoredUpload) {
        R"([{"no":"3","start":"00:00:01,500"},{"no":"4","start":"00:01:00,000"}])"},
       {"/getCues?resfile=movie.srt.tmp&workType=srt", 200, "text/plain; charset=utf-8",
        R"([{"no":"3","start":"00:00:01,500"},{"no":"4","start":"00:01:00,000"}])"},
-      {"/getCues?resfile=movie.smi.tmp", 200, "text/plain; charset=utf-8", R"([{"no":"1","start":"1500ms"}])"},
+      {"/getCues?resfile=movie.smi.tmp", 200, "text/plain; charset=utf-8",
+       R"([{"no":"1","start":"0:00:01.500"}])"},
       {"/getCues?resfile=movie.srt.tmp&workType=smi", 200, "", ""},
       {"/getCues?resfile=movie.srt", 200, "", ""},
       {"/getCues?resfile=other.srt.tmp", 200, "", ""},

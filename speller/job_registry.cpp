@@ -265,17 +265,18 @@ std::optional<Progress> jobProgress(const std::string& uploadName) {
   }
   if (newest == nullptr) return std::nullopt;
   Progress progress = newest->progress();
-  if (!newest->paced()) return progress;
   const int64_t left = std::max<int64_t>(progress.total - progress.done, 0);
   int64_t turns = 0;
   for (const auto& [name, entry] : r.names) {
     for (const JobTicket* job : entry->jobs) {
-      if (job->superseded() || !job->paced()) continue;
+      if (job->superseded()) continue;
+      ++progress.jobs;
+      if (!newest->paced() || !job->paced()) continue;
       Progress other = job->progress();
       turns += std::min(left, std::max<int64_t>(other.total - other.done, 0));
     }
   }
-  progress.secondsLeft = (turns * kRequestPause.count() + 999) / 1000;
+  if (newest->paced()) progress.secondsLeft = (turns * kRequestPause.count() + 999) / 1000;
   return progress;
 }
 

@@ -41,6 +41,7 @@ struct Progress {
                             // come, shared round robin with every other paced
                             // job; for an unpaced one, its own time per chunk
                             // so far
+  int64_t jobs = 0;         // jobs running now, of any name, this one included
 };
 
 // Holds one name's guard while it lives, so that uploads, re-checks, cancels
@@ -78,7 +79,8 @@ std::optional<base::Error> jobFailure(const std::string& uploadName);
 // of that name runs or every one is superseded. The estimate of a paced job
 // counts one turn of the portal's pace (job_pace.h) per chunk: a job with r
 // chunks left waits for min(r, r') turns of every other paced job with r'
-// left.
+// left. Its jobs count every current job, so a reader can tell an estimate
+// that changed because a job started or ended.
 std::optional<Progress> jobProgress(const std::string& uploadName);
 
 inline constexpr std::chrono::seconds kLeavingGrace{10};

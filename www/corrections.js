@@ -49,9 +49,11 @@ export function resetReviewTools() {
   currentCorrection = -1;
   $("#correction-count").text("");
   $("#review-tools").hide();
+  $("#no-corrected-notice").hide();
 }
 
-// "교정된 줄만 보기": the lines without a mark are hidden.
+// "교정된 줄만 보기": the lines without a mark are hidden; with none left, a
+// line says so.
 function applyCorrectedFilter() {
   var only = $("#only-corrected").prop("checked");
   var corrected = {};
@@ -60,6 +62,7 @@ function applyCorrectedFilter() {
     var table = lineTable(i);
     if (table) table.classList.toggle("is_hidden", only && !corrected[i]);
   }
+  $("#no-corrected-notice").toggle(only && state.subCnt > 0 && correctedLines.length === 0);
 }
 
 // Moves to the next (step 1) or previous (step -1) corrected line and shows it.
@@ -97,7 +100,7 @@ function isTypingTarget(target) {
 }
 
 function onReviewKeyDown(event) {
-  if (state.subCnt === 0 || event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
+  if (state.subCnt === 0 || state.stopped || event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
   if (isTypingTarget(event.target)) return;
   var action = kReviewKeys[event.code];
   if (!action) return;

@@ -29,15 +29,22 @@ export function stopPoll() {
   state.pollGeneration += 1;
 }
 
+// A poll of the job of a result name, in the current generation: its counts
+// of checks and of chunks done, and the time left it last showed.
+export function newPoll(resultName) {
+  return {
+    generation: state.pollGeneration, resultName: resultName, checker: state.lastChecker,
+    checks: 0, done: 0, lost: 0, asked: false, shown: null, jobs: null
+  };
+}
+
 // The job is known by the upload's name, its result file by that name + ".tmp".
 // A work opened again (reopened) is asked for at once: its result may be
 // there, and a check left by a reload goes on only if it is asked for soon;
 // its length was put to the user when it started.
 export function startPoll(uploadName, reopened) {
-  var poll = {
-    generation: state.pollGeneration, uploadName: uploadName, resultName: uploadName + ".tmp",
-    checks: 0, done: 0, lost: 0, asked: Boolean(reopened)
-  };
+  var poll = newPoll(uploadName + ".tmp");
+  poll.asked = Boolean(reopened);
   state.runningCheck = poll.resultName;
   state.txtBlockInterval = setInterval(function () { pollOnce(poll); }, 1000);
   if (reopened) pollOnce(poll);
@@ -113,14 +120,11 @@ function pollProgress(poll) {
         return;
       }
       if (parsed.ok && parsed.value !== null && typeof parsed.value === "object") {
-        var done = parseInt(parsed.value.done, 10);
-        var total = parseInt(parsed.value.total, 10);
-        if (done >= 0 && total > 0) {
-          moved = done > poll.done;
-          if (moved) poll.done = done;
-          var seconds = secondsLeft(done, total, parsed.value.seconds);
-          showProgress(done, total, seconds, parseInt(parsed.value.failed, 10));
-          if (!poll.asked) askAboutLongCheck(poll, seconds);
+        var shown = showProgress(poll, parsed.value);
+        if (shown !== null) {
+          moved = shown.done > poll.done;
+          if (moved) poll.done = shown.done;
+          if (!poll.asked) askAboutLongCheck(poll, shown.estimate);
         }
       }
       countCheck(poll, moved);
@@ -144,7 +148,7 @@ function countCheck(poll, moved) {
 
 // The server's estimate, which counts the turns other checks take; else
 // the job's own chunks at its pace.
-export function secondsLeft(done, total, serverSeconds) {
+function secondsLeft(done, total, serverSeconds) {
   var left = parseInt(serverSeconds, 10);
   return left >= 0 ? left : Math.ceil(Math.max(total - done, 0) * kSecondsPerChunk);
 }
@@ -160,14 +164,47 @@ export function formatDuration(seconds) {
   return rest + "초";
 }
 
-export function showProgress(done, total, seconds, failed) {
-  if (!(done >= 0 && total > 0)) return;
+// The time left as the page shows it. None until the job has shown its pace:
+// 3 chunks done with the portal, 5 % of them offline. Then it follows the
+// estimate, but from one poll to the next by at most 20 % or 10 s, whichever
+// is more, unless a job started or ended in between (then the estimate has
+// changed for real). Never under a second while chunks are left, and none
+// once all are done (the result is being written).
+var kPortalChunksBeforeTime = 3;
+var kOfflineShareBeforeTime = 0.05;
+var kSteadyShare = 0.2;
+var kSteadySeconds = 10;
+
+function steadySecondsLeft(poll, done, total, estimate, jobs) {
+  var needed = poll.checker === "offline" ? Math.ceil(total * kOfflineShareBeforeTime) : kPortalChunksBeforeTime;
+  if (done < Math.max(needed, 1) || done >= total) return null;
+  var shown = estimate;
+  if (poll.shown !== null && jobs === poll.jobs) {
+    var step = Math.max(poll.shown * kSteadyShare, kSteadySeconds);
+    shown = Math.min(Math.max(estimate, poll.shown - step), poll.shown + step);
+  }
+  poll.shown = Math.max(1, Math.round(shown));
+  poll.jobs = jobs;
+  return poll.shown;
+}
+
+// Shows a progress reply of the poll's job; returns its chunks done and the
+// server's estimate, or null when the reply holds no counts.
+export function showProgress(poll, reply) {
+  var done = parseInt(reply.done, 10);
+  var total = parseInt(reply.total, 10);
+  if (!(done >= 0 && total > 0)) return null;
+  var estimate = secondsLeft(done, total, reply.seconds);
+  var seconds = steadySecondsLeft(poll, done, total, estimate, parseInt(reply.jobs, 10));
+  var failed = parseInt(reply.failed, 10);
   var bar = document.getElementById("check-progress");
   bar.setAttribute("max", String(total));
   bar.setAttribute("value", String(Math.min(done, total)));
-  var text = done + "/" + total + " 묶음 완료 · 약 " + formatDuration(seconds) + " 남음";
+  var text = done + "/" + total + " 묶음 완료";
+  if (seconds !== null) text += " · 약 " + formatDuration(seconds) + " 남음";
   if (failed > 0) text += " · " + failed + "묶음 검사 실패";
   $("#check-progress-text").text(text);
+  return { done: done, estimate: estimate };
 }
 
 // A check longer than this is put to the user once, as soon as its size is known.

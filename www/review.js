@@ -5,7 +5,7 @@
 import { state } from "./state.js";
 import { onClicks, parseJson, request, sanitizedFragment } from "./common.js";
 import { getWorkType } from "./choices.js";
-import { isCurrent, jobFailure, secondsLeft, showProgress, showProgressNotice, stopPoll } from "./progress.js";
+import { isCurrent, jobFailure, newPoll, showProgress, showProgressNotice, stopPoll } from "./progress.js";
 import { setUpReviewTools } from "./corrections.js";
 
 var kLineBreakMark = "\u21b5";
@@ -169,7 +169,7 @@ function recheckUnchecked() {
     }
     stopPoll();
     showProgressNotice("검사하지 못한 " + count + "줄을 다시 검사하는 중입니다..");
-    var poll = { generation: state.pollGeneration, resultName: state.lastResultName, checks: 0, done: 0 };
+    var poll = newPoll(state.lastResultName);
     state.txtBlockInterval = setInterval(function () { pollRecheck(poll, rows); }, 1000);
   }).fail(function () {
     $("#btn-recheck").prop("disabled", false);
@@ -191,9 +191,7 @@ function pollRecheck(poll, rows) {
       return;
     }
     if (parsed.ok && parsed.value !== null && typeof parsed.value === "object") {
-      var done = parseInt(parsed.value.done, 10);
-      var total = parseInt(parsed.value.total, 10);
-      showProgress(done, total, secondsLeft(done, total, parsed.value.seconds), parseInt(parsed.value.failed, 10));
+      showProgress(poll, parsed.value);
       return;
     }
     request("GET", "/getResult", { resfile: poll.resultName }).done(function (result) {

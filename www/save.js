@@ -73,11 +73,23 @@ function showSavedFile(fileName) {
   link.click();
 }
 
+// A copy written anew (the keep box off) leaves out what the page never
+// showed; the first save of a work says what, and saves only when accepted.
+var kNewCopyQuestion = "원본 서식과 구조 유지가 꺼져 있어 사본을 새로 씁니다. 새 사본에는 원본의 태그와 주석이 빠지고, " +
+  "원래 인코딩도 지켜지지 않습니다. 이대로 저장할까요?";
+
+function newCopyAccepted() {
+  if (keepFormField() === "1" || state.newCopyAccepted) return true;
+  state.newCopyAccepted = confirm(kNewCopyQuestion);
+  return state.newCopyAccepted;
+}
+
 function SaveRes() {
   if (state.subCnt === 0) {
     alert("저장할 데이터가 없습니다");
     return;
   }
+  if (!newCopyAccepted()) return;
   $("#savedata-pre-process").show();
   var records = [];
   $("[class='sub_input']").each(function () {

@@ -20,5 +20,9 @@ export var state = {
   lastChecker: "naver",
   // The upload name of the work the page holds (uploaded here or opened
   // from the list of recent work), or null.
-  workName: null
+  workName: null,
+  // Whether the user has accepted, for this work, a copy written anew.
+  newCopyAccepted: false,
+  // Kavel has stopped (종료): the page takes no more input.
+  stopped: false
 };

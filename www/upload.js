@@ -10,10 +10,13 @@ import { cancelCheck, showProgressNotice, startPoll, stopPoll } from "./progress
 import { showUncheckedState } from "./review.js";
 import { resetReviewTools } from "./corrections.js";
 
+// While a file is in work its chooser stays disabled, and the line under it
+// says how to go on.
 export function setWorkControlsEnabled(enabled) {
   $("#upload-xml-file").prop("disabled", !enabled);
   $("input[name='work-type']").prop("disabled", !enabled);
   $("#checker-select").prop("disabled", !enabled);
+  $("#upload-hint").toggle(!enabled);
 }
 
 // What the page says when an upload or a check cannot go on. Each names the
@@ -143,6 +146,7 @@ export function resetWork() {
   $("#failure-msg").hide();
   $("#fallback-notice").hide();
   state.subCnt = 0;
+  state.newCopyAccepted = false;
   resetReviewTools();
   if (state.workName !== null) {
     state.workName = null;

@@ -91,6 +91,8 @@ function scheduleRefresh() {
 
 export function refreshWorkList() {
   return request("POST", "/listWork").done(function (text) {
+    // After 종료 the page stays as it was left.
+    if (state.stopped) return;
     var parsed = parseJson(text);
     if (!parsed.ok || !Array.isArray(parsed.value)) return;
     works = parsed.value.filter(function (work) {

@@ -92,13 +92,15 @@ export async function openWorkPage(browser, url, { clock = false } = {}) {
   // Every request the page makes, from its own loading on.
   const requests = [];
   page.on('request', (r) => requests.push({ url: r.url(), type: r.resourceType(), headers: r.headers() }));
+  const responses = [];
+  page.on('response', (r) => responses.push({ url: r.url(), status: r.status(), type: r.headers()['content-type'] }));
   const dialogs = watchDialogs(page);
   if (clock) await page.clock.install();
   await page.goto(url + '/');
   await page.waitForFunction(() => document.getElementById('title-ver').textContent.endsWith('v1.6'));
   // From here on the page's timers fire only when the test runs the clock.
   if (clock) await pauseSoon(page);
-  return { page, dialogs, errors, violations, requests };
+  return { page, dialogs, errors, violations, requests, responses };
 }
 
 // Pauses the page's clock a moment from now. On a loaded machine the moment
@@ -143,6 +145,10 @@ export async function waitForMessage(dialogs, text, timeout = 30_000) {
   await waitUntil(() => dialogs.messages.includes(text), timeout,
     () => `the dialog "${text}" (saw ${JSON.stringify(dialogs.messages)})`);
 }
+
+// The question before the first save of a copy written anew (the keep box off).
+export const newCopyQuestion = '원본 서식과 구조 유지가 꺼져 있어 사본을 새로 씁니다. 새 사본에는 원본의 태그와 주석이 빠지고, ' +
+  '원래 인코딩도 지켜지지 않습니다. 이대로 저장할까요?';
 
 export async function editValues(page) {
   return page.evaluate(() => Array.from(document.querySelectorAll('[class="sub_input"]'), (e) => e.value));

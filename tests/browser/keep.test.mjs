@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { encodeEucKr } from '../lib/documents.mjs';
-import { openWorkPage, upload, waitForReview, setUpAll, writeFixture } from './browser.mjs';
+import { openWorkPage, upload, waitForReview, setUpAll, writeFixture, newCopyQuestion, waitUntil } from './browser.mjs';
 
 const env = setUpAll({ standinArgs: [] });
 const mark = '\u21b5';
@@ -54,6 +54,10 @@ test('the checkbox is on by default and the browser remembers it', async () => {
   assert.equal(await page.textContent('#keep-form-box'), ' 원본 서식과 구조 유지 (권장)');
   assert.equal(await page.isChecked('#keep-form'), true);
   assert.equal(await stored(page), null);
+  // The box sits beside its label, not at the far end of the line.
+  const icon = await page.locator('#keep-form-box .form-icon').boundingBox();
+  const label = await keepBox(page).boundingBox();
+  assert.ok(label.x + label.width - (icon.x + icon.width) < 250, JSON.stringify({ icon, label }));
 
   await keepBox(page).click();
   assert.equal(await page.isChecked('#keep-form'), false);
@@ -71,7 +75,7 @@ test('the checkbox is on by default and the browser remembers it', async () => {
 });
 
 test('on, the save gives the upload back; a change asks to upload again; off, the save is today\'s', async () => {
-  const { page, dialogs, errors, violations } = await openWorkPage(env.browser, env.kavel.url);
+  const { page, dialogs, errors, violations, requests } = await openWorkPage(env.browser, env.kavel.url);
   const file = writeFixture('keep road.srt', srt);
 
   let sent = await keepSent(page, '/uploadXML');
@@ -106,9 +110,20 @@ test('on, the save gives the upload back; a change asks to upload again; off, th
   await upload(page, 'srt', file);
   assert.equal(await sent.value, '0');
   await waitForReview(page, 2);
+  // The first save of the copy written anew says what it leaves out; declined,
+  // nothing is saved, and the next save asks again. Accepted, it asks no more.
+  const saves = () => requests.filter((r) => r.url.includes('/saveData')).length;
+  const savesBefore = saves();
+  dialogs.clear();
+  dialogs.decline(1);
+  await page.click('#btn-save-res');
+  await waitUntil(() => dialogs.messages.length === 1);
+  assert.equal(saves(), savesBefore);
   saved = await saveAndDownload(page);
   assert.equal(saved.keep, '0');
   assert.equal(saved.bytes.toString(), srtToday);
+  await saveAndDownload(page);
+  assert.deepEqual(dialogs.messages, [newCopyQuestion, newCopyQuestion]);
 
   assert.deepEqual(errors, []);
   assert.deepEqual(violations, []);

@@ -65,9 +65,9 @@ test('opened as localhost, the page checks, saves, downloads and shuts down, eve
     'every script request carries the header');
   // The download (checked above) is no request of the page's own.
   // The script's modules come in the order the browser finds their imports.
-  assert.deepEqual(requests.filter((r) => !isScript(r)).map(pathOf).filter((p) => p !== '/favicon.ico').sort(), [
+  assert.deepEqual(requests.filter((r) => !isScript(r)).map(pathOf).sort(), [
     '/', '/spectre.min.css', '/spectre-exp.min.css', '/spectre-icons.min.css', '/kavel.css',
-    '/jquery.js', '/purify.min.js', ...pageModules,
+    '/jquery.js', '/purify.min.js', ...pageModules, '/kavel-icon.svg',
   ].sort(), 'the page files are the only other requests');
   assert.deepEqual(dialogs.messages, ['카벨을 종료하시겠습니까?']);
   assert.deepEqual(errors, []);

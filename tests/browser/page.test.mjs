@@ -7,7 +7,7 @@ import { openWorkPage, chooseWorkType, setUpAll, waitUntil } from './browser.mjs
 const env = setUpAll();
 
 test('the title shows the version and every work type sets its file filter and save label', async () => {
-  const { page, errors, violations } = await openWorkPage(env.browser, env.kavel.url);
+  const { page, errors, violations, responses } = await openWorkPage(env.browser, env.kavel.url);
   assert.equal(await page.textContent('#title-ver'), "타몽길's 카벨 v1.6");
   assert.equal(await page.title(), '카벨');
   assert.equal(await page.getAttribute('#upload-xml-file', 'accept'), '.xml');
@@ -29,6 +29,11 @@ test('the title shows the version and every work type sets its file filter and s
   for (const id of ['on-progress-msg', 'save-file-div', 'upluad-pre-process', 'savedata-pre-process']) {
     assert.equal(await page.isVisible('#' + id), false, id);
   }
+  // The page declares its icon, so no request of its load goes unanswered.
+  const icon = () => responses.find((r) => new URL(r.url).pathname === '/kavel-icon.svg');
+  await waitUntil(icon, 10_000, 'the icon');
+  assert.deepEqual([icon().status, icon().type], [200, 'image/svg+xml']);
+  assert.deepEqual(responses.filter((r) => r.status >= 400), []);
   assert.deepEqual(errors, []);
   assert.deepEqual(violations, []);
   await page.close();
@@ -114,8 +119,9 @@ test('leaving the page asks first; a declined shutdown keeps that, a confirmed o
   assert.equal(await env.kavel.exited, 0);
   assert.equal(shutdowns.length, 1);
   assert.equal(shutdowns[0].startsWith('http://127.0.0.1:30999/shutdown'), true);
-  // The page closes itself where the browser lets it; leaving no longer asks.
-  if (!page.isClosed()) await page.close({ runBeforeUnload: true });
+  // The page stays, saying that Kavel has stopped (stopped.test.mjs); leaving no longer asks.
+  await page.waitForSelector('#shutdown-notice', { state: 'visible' });
+  await page.close({ runBeforeUnload: true });
   await waitUntil(() => page.isClosed());
   assert.equal(dialogs.beforeUnload, 2);
 });

@@ -56,8 +56,10 @@ test('the progress bar moves through a document of many chunks', async () => {
     assert.deepEqual([...values].sort((a, b) => a - b), values, 'it only moves forward');
     for (const s of seen) {
       assert.equal(s.max, '8');
+      // A time left from the third chunk on, until the last is done.
       const left = Math.ceil((8 - Number(s.value)) * 0.5);
-      assert.equal(s.text, `${s.value}/8 묶음 완료 · 약 ${left}초 남음`);
+      const timed = Number(s.value) >= 3 && Number(s.value) < 8;
+      assert.equal(s.text, `${s.value}/8 묶음 완료` + (timed ? ` · 약 ${left}초 남음` : ''));
       assert.equal(s.checks, '0', 'a check that saw progress starts the count again');
     }
     await page.close();
@@ -109,7 +111,7 @@ test('180 checks in which nothing moved give up and reset the page', async () =>
       const s = await progressState(page);
       if (!dialogs.messages.includes(giveUp)) {
         assert.equal(Number(s.checks), last + 1);
-        assert.ok(s.text === '' || s.text === '0/1 묶음 완료 · 약 1초 남음', s.text);
+        assert.ok(s.text === '' || s.text === '0/1 묶음 완료', s.text);
       }
       last = Number(s.checks);
     }

@@ -50,11 +50,26 @@ test('the counter names each kind, the switch hides uncorrected lines, the copy 
   await page.getByText('교정된 줄만 보기').click();
   assert.deepEqual(await visibleLines(page), [0, 1, 2, 3, 4, 5]);
 
+  assert.equal(await page.isVisible('#no-corrected-notice'), false);
+
   // 새 작업 takes the tools away with the table.
   await page.getByRole('button', { name: '새 작업' }).click();
   assert.equal(await page.isVisible('#review-tools'), false);
   assert.deepEqual(errors, []);
   assert.deepEqual(violations, []);
+  await page.close();
+});
+
+test('the switch over a review without corrections says that there are none', async () => {
+  const { page } = await openWorkPage(env.browser, env.kavel.url);
+  await reviewPlacedResult(page, env.kavel, [records[0], records[2]], 'clean.srt');
+  await page.getByText('교정된 줄만 보기').click();
+  assert.deepEqual(await visibleLines(page), []);
+  assert.equal(await page.isVisible('#no-corrected-notice'), true);
+  assert.equal(await page.textContent('#no-corrected-notice'), '교정된 줄이 없습니다.');
+  await page.getByText('교정된 줄만 보기').click();
+  assert.deepEqual(await visibleLines(page), [0, 1]);
+  assert.equal(await page.isVisible('#no-corrected-notice'), false);
   await page.close();
 });
 

@@ -7,7 +7,7 @@ import { mkdtempSync, writeFileSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  openWorkPage, upload, waitForReview, editValues, setUpAll, artifactsDir,
+  openWorkPage, upload, waitForReview, editValues, setUpAll, artifactsDir, newCopyQuestion,
 } from './browser.mjs';
 import { generator as premiereGenerator, premiereHead, finalCutDocument, finalCutClip } from '../lib/documents.mjs';
 
@@ -85,7 +85,7 @@ const kinds = [
     fileName: 'road.smi',
     checkedName: 'road_checked.smi',
     content: smiDocument,
-    cues: ['1번 · 1000ms', '2번 · 3000ms', '3번 · 5000ms', '4번 · 7000ms'],
+    cues: ['1번 · 0:00:01.000', '2번 · 0:00:03.000', '3번 · 0:00:05.000', '4번 · 0:00:07.000'],
     checkDocument(text) {
       const starts = [1000, 3000, 5000, 7000];
       finalValues.forEach((v, i) => {
@@ -147,7 +147,8 @@ for (const kind of kinds) {
     assert.equal(await page.isDisabled('#upload-xml-file'), true);
     assert.equal(await page.locator('input[name="work-type"]:disabled').count(), 4);
     await page.waitForFunction(() => document.getElementById('check-progress-text').textContent !== '');
-    assert.match(await page.textContent('#check-progress-text'), /^[01]\/1 묶음 완료 · 약 [01]초 남음$/);
+    // One chunk: too few for a time left.
+    assert.match(await page.textContent('#check-progress-text'), /^[01]\/1 묶음 완료$/);
 
     await waitForReview(page, 4);
     assert.equal(await page.isVisible('#on-progress-msg'), false);
@@ -222,7 +223,7 @@ for (const kind of kinds) {
     assert.equal(await page.textContent('#save-file-div'), `${kind.checkedName} 파일로 저장되었습니다. [다운로드 클릭!]`);
     assert.equal(await page.getAttribute('#checked-xml-download', 'download'), '');
     assert.equal(await page.isVisible('#savedata-pre-process'), false);
-    assert.deepEqual(dialogs.messages, []);
+    assert.deepEqual(dialogs.messages, [newCopyQuestion]);
     assert.deepEqual(errors, []);
     assert.deepEqual(violations, [], 'the page trips none of its own policy');
 

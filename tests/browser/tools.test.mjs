@@ -55,6 +55,11 @@ test('"새 작업" empties the review but keeps the work type, the replace field
   await page.fill('#replace-match', '하나');
   await page.fill('#replace-msg', '셋');
 
+  // The disabled file chooser says how to go on.
+  assert.equal(await page.isDisabled('#upload-xml-file'), true);
+  assert.equal(await page.isVisible('#upload-hint'), true);
+  assert.equal(await page.textContent('#upload-hint'), '새 작업을 누르면 다른 파일을 올릴 수 있습니다.');
+
   // Declined: nothing changes.
   dialogs.decline(1);
   await page.getByRole('button', { name: '새 작업' }).click();
@@ -64,6 +69,7 @@ test('"새 작업" empties the review but keeps the work type, the replace field
   await page.getByRole('button', { name: '새 작업' }).click();
   assert.equal(await page.evaluate(() => window.kavel.subCnt), 0);
   assert.equal(await page.innerHTML('#subs-div'), '');
+  assert.equal(await page.isVisible('#upload-hint'), false);
   assert.equal(await page.evaluate(() => window.kavel.getWorkType()), 'srt');
   assert.equal(await page.inputValue('#replace-match'), '하나');
   assert.equal(await page.inputValue('#replace-msg'), '셋');
