@@ -91,12 +91,7 @@ std::map<std::string, std::string> workEntry(const Work& work) {
       {"lines", work.lines},           {"name", work.name},
       {"state", work.state},           {"time", work.form.time},
       {"workType", work.form.workType}};
-  if (work.progress) {
-    entry.emplace("done", std::to_string(work.progress->done));
-    entry.emplace("failed", std::to_string(work.progress->failed));
-    entry.emplace("seconds", std::to_string(work.progress->secondsLeft));
-    entry.emplace("total", std::to_string(work.progress->total));
-  }
+  if (work.progress) entry.merge(progressReply(*work.progress));
   if (work.failure) entry.emplace("error", storingReason(*work.failure));
   return entry;
 }

@@ -48,7 +48,7 @@ std::vector<Work> listWorks(const std::string& workDir);
 
 // One work's entry of the list reply: "checker", "keep", "lines", "name",
 // "state", "time", "workType"; while checking also "done", "failed",
-// "seconds" and "total" as /getProgress gives them; "error" (in Korean)
+// "jobs", "seconds" and "total" as /getProgress gives them; "error" (in Korean)
 // for a job that could not write its result.
 std::map<std::string, std::string> workEntry(const Work& work);
 

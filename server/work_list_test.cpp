@@ -85,6 +85,8 @@ TEST_F(WorkListTest, AnEntryCarriesTheRecordTheLineCountAndAJobsProgress) {
   ASSERT_EQ(works.size(), 1u);
   auto entry = workEntry(works[0]);
   entry.erase("seconds");  // an estimate from the job's own time so far
+  EXPECT_GE(std::stoi(entry.at("jobs")), 1);  // this one, and any other that runs
+  entry.erase("jobs");
   EXPECT_EQ(entry, (std::map<std::string, std::string>{{"checker", "naver"},
                                                        {"done", "2"},
                                                        {"failed", "1"},

@@ -148,7 +148,10 @@ test('a finished work opens with its choices and its table, and saves as after a
     assert.equal(await page.isChecked('#keep-form'), true);
     assert.equal(await page.isDisabled('#upload-xml-file'), false);
     assert.equal(await page.locator('#work-list-rows tr.current_work').count(), 0);
-    assert.deepEqual(dialogs.messages, ['기존 작업이 초기화 됩니다. 정말 새로운 작업을 시작하시겠습니까?']);
+    // The first save of a copy written anew asks once, as after an upload.
+    assert.equal(dialogs.messages.length, 2);
+    assert.match(dialogs.messages[0], /^원본 서식과 구조 유지가 꺼져 있어 사본을 새로 씁니다/);
+    assert.equal(dialogs.messages[1], '기존 작업이 초기화 됩니다. 정말 새로운 작업을 시작하시겠습니까?');
     assert.deepEqual(errors, []);
     await page.close();
   });
