@@ -62,7 +62,9 @@ TEST_F(WorkListTest, ListsEveryRecordedUploadNewestFirstWithItsState) {
   putWork("odd.srt", "500", "2", "txt");
   put("lone.srt.tmp", kTwoPairs);
   put("words.txt", "낱말\n");
-  std::filesystem::create_symlink(dir_ / "done.srt", dir_ / "link.srt");
+  // (Where the system makes no links, as under wine, there is no link to list.)
+  std::error_code linkError;
+  std::filesystem::create_symlink(dir_ / "done.srt", dir_ / "link.srt", linkError);
   ASSERT_TRUE(writeUploadForm(work(), "link.srt", {"srt", false, "naver", "500", "2"}));
 
   std::vector<std::pair<std::string, std::string>> got;
