@@ -43,4 +43,13 @@ std::optional<long> tempFileOwner(std::string_view name) {
   return std::strtol(std::string(head.substr(first)).c_str(), nullptr, 10);
 }
 
+int removeStaleTempFiles(const std::string& folder) {
+  int removed = 0;
+  for (const std::string& name : regularFileNames(folder)) {
+    auto owner = tempFileOwner(name);
+    if (owner && processIsGone(*owner) && removeFile(folder + "/" + name)) ++removed;
+  }
+  return removed;
+}
+
 }  // namespace base

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 
@@ -73,12 +74,20 @@ inline constexpr char kSpoolPrefix[] = ".upload-";
 // Nothing for any other name.
 std::optional<long> tempFileOwner(std::string_view name);
 
+// The names of the regular files in the folder (no links, folders or
+// anything else), in no particular order; none when it cannot be read.
+std::vector<std::string> regularFileNames(const std::string& folder);
+
 // Removes the temporary files in the folder whose process is gone (or is
 // this one, which has made none yet): regular files only, nothing else.
 // Returns how many were removed. REQUIRES: no other instance uses the folder.
 int removeStaleTempFiles(const std::string& folder);
 
-// Removes the file; a missing file is not an error.
-void removeFile(const std::string& path);
+// Removes the file; a missing file is not an error. Whether one was removed.
+bool removeFile(const std::string& path);
+
+// Whether the process of that id has ended (this process counts as ended:
+// it has made no temporary file before it started).
+bool processIsGone(long pid);
 
 }  // namespace base

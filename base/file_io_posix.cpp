@@ -38,9 +38,11 @@ Result<void> writeAllAndClose(int fd, const std::string& path, std::string_view 
   return {};
 }
 
-bool processIsGone(long pid) { return pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH); }
-
 }  // namespace
+
+bool processIsGone(long pid) {
+  return pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+}
 
 Result<FileData> readFileData(const std::string& path, Links links) {
   // O_NONBLOCK: a pipe planted under the name must not hold the reader.
@@ -117,21 +119,19 @@ Result<void> writeFileAtomic(const std::string& path, std::string_view bytes) {
   return {};
 }
 
-int removeStaleTempFiles(const std::string& folder) {
+std::vector<std::string> regularFileNames(const std::string& folder) {
+  std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return 0;
-  int removed = 0;
+  if (dir == nullptr) return names;
   while (const dirent* entry = ::readdir(dir)) {
-    auto owner = tempFileOwner(entry->d_name);
-    if (!owner || !processIsGone(*owner)) continue;
     struct stat st {};
     if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+    names.emplace_back(entry->d_name);
   }
   ::closedir(dir);
-  return removed;
+  return names;
 }
 
-void removeFile(const std::string& path) { ::unlink(path.c_str()); }
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 }  // namespace base

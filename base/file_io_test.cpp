@@ -153,5 +153,15 @@ TEST_F(FileIoTest, StartRemovesOnlyRegularTemporaryFilesOfGoneProcesses) {
   EXPECT_EQ(removeStaleTempFiles(path("missing")), 0);
 }
 
+TEST_F(FileIoTest, ListsTheRegularFilesOfAFolderOnly) {
+  for (const char* name : {"영화.srt", "a.srt.form", ".hidden"}) ASSERT_TRUE(writeFile(path(name), "x"));
+  std::filesystem::create_symlink(path("영화.srt"), path("link.srt"));
+  std::filesystem::create_directory(path("folder.srt"));
+  auto names = regularFileNames(dir_.string());
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+            (std::set<std::string>{"영화.srt", "a.srt.form", ".hidden"}));
+  EXPECT_TRUE(regularFileNames(path("missing")).empty());
+}
+
 }  // namespace
 }  // namespace base

@@ -56,15 +56,6 @@ Result<void> writeAllAndClose(int fd, const std::string& path, std::string_view 
   return {};
 }
 
-bool processIsGone(long pid) {
-  if (static_cast<DWORD>(pid) == ::GetCurrentProcessId()) return true;
-  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
-  if (process == nullptr) return ::GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
-  const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
-  ::CloseHandle(process);
-  return ended;
-}
-
 std::string randomTag() {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   thread_local std::mt19937 dice{std::random_device{}()};
@@ -75,6 +66,15 @@ std::string randomTag() {
 }
 
 }  // namespace
+
+bool processIsGone(long pid) {
+  if (static_cast<DWORD>(pid) == ::GetCurrentProcessId()) return true;
+  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return ::GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
+  const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  ::CloseHandle(process);
+  return ended;
+}
 
 Result<FileData> readFileData(const std::string& path, Links links) {
   const std::wstring wide = widePath(path);
@@ -170,22 +170,19 @@ Result<void> writeFileAtomic(const std::string& path, std::string_view bytes) {
   return {};
 }
 
-int removeStaleTempFiles(const std::string& folder) {
+std::vector<std::string> regularFileNames(const std::string& folder) {
+  std::vector<std::string> names;
   WIN32_FIND_DATAW entry{};
   HANDLE find = ::FindFirstFileW(widePath(folder + "/*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return 0;
-  int removed = 0;
+  if (find == INVALID_HANDLE_VALUE) return names;
   do {
-    const std::string name = narrow(entry.cFileName);
-    auto owner = tempFileOwner(name);
-    if (!owner || !processIsGone(*owner)) continue;
     if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
-    if (::DeleteFileW(widePath(folder + "/" + name).c_str())) ++removed;
+    names.push_back(narrow(entry.cFileName));
   } while (::FindNextFileW(find, &entry));
   ::FindClose(find);
-  return removed;
+  return names;
 }
 
-void removeFile(const std::string& path) { ::DeleteFileW(widePath(path).c_str()); }
+bool removeFile(const std::string& path) { return ::DeleteFileW(widePath(path).c_str()) != 0; }
 
 }  // namespace base

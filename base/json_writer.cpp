@@ -68,4 +68,14 @@ std::string writeJsonMap(const std::map<std::string, std::string>& map) {
   return out;
 }
 
+std::string writeJsonMapList(const std::vector<std::map<std::string, std::string>>& maps) {
+  std::string out = "[";
+  for (size_t i = 0; i < maps.size(); ++i) {
+    if (i > 0) out += ',';
+    out += writeJsonMap(maps[i]);
+  }
+  out += ']';
+  return out;
+}
+
 }  // namespace base

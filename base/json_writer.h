@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace base {
 
@@ -17,5 +18,8 @@ void appendJsonString(std::string& out, std::string_view s);
 
 // {"k":"v",...} with keys in sorted order and no blanks.
 std::string writeJsonMap(const std::map<std::string, std::string>& map);
+
+// [{...},{...}] of such maps, in the given order; [] for none.
+std::string writeJsonMapList(const std::vector<std::map<std::string, std::string>>& maps);
 
 }  // namespace base

@@ -32,6 +32,10 @@ TEST(JsonWriterTest, MapsAreCompactWithSortedKeys) {
   EXPECT_EQ(writeJsonMap({{"result", "OK"}, {"filename", "a<b>.srt"}}),
             R"({"filename":"a\u003cb\u003e.srt","result":"OK"})");
   EXPECT_EQ(writeJsonMap({}), "{}");
+  // Lists keep their order.
+  EXPECT_EQ(writeJsonMapList({{{"name", "b"}}, {{"name", "a"}, {"lines", "2"}}}),
+            R"([{"name":"b"},{"lines":"2","name":"a"}])");
+  EXPECT_EQ(writeJsonMapList({}), "[]");
 }
 
 }  // namespace

@@ -33,6 +33,14 @@ std::map<std::string, std::string> checkReply(speller::CheckerKind ran, std::str
   return reply;
 }
 
+std::map<std::string, std::string> progressReply(const speller::Progress& progress) {
+  return {{"done", std::to_string(progress.done)},
+          {"failed", std::to_string(progress.failed)},
+          {"jobs", std::to_string(progress.jobs)},
+          {"seconds", std::to_string(progress.secondsLeft)},
+          {"total", std::to_string(progress.total)}};
+}
+
 std::map<std::string, std::string> saveOkReply(const std::string& outputName,
                                                bool encodingChanged) {
   std::map<std::string, std::string> reply{{"filename", outputName}, {"result", "OK"}};

@@ -15,6 +15,7 @@
 #include "documents/kinds.h"
 #include "speller/checker.h"
 #include "speller/checker_choice.h"
+#include "speller/job_registry.h"
 
 namespace server {
 // The kinds are the documents' own (documents/kinds.h).
@@ -41,6 +42,10 @@ std::map<std::string, std::string> checkReply(speller::CheckerKind ran, std::str
 // returns their number.
 int startCheck(base::TextList texts, const std::string& workDir,
                const std::string& uploadName, std::unique_ptr<speller::Checker> checker);
+
+// {"done","failed","jobs","seconds","total"}: a running job's progress, as
+// /getProgress and the work list give it.
+std::map<std::string, std::string> progressReply(const speller::Progress& progress);
 
 // {"result":"OK","filename":outputName}, and "encoding":"utf-8" when a kept
 // copy had to leave the upload's encoding for UTF-8.

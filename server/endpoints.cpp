@@ -87,12 +87,7 @@ void getProgress(const Context& ctx, const httplib::Request& req, httplib::Respo
     }
     return;
   }
-  res.set_content(base::writeJsonMap({{"done", std::to_string(progress->done)},
-                                      {"failed", std::to_string(progress->failed)},
-                                      {"jobs", std::to_string(progress->jobs)},
-                                      {"seconds", std::to_string(progress->secondsLeft)},
-                                      {"total", std::to_string(progress->total)}}),
-                  "text/plain; charset=utf-8");
+  res.set_content(base::writeJsonMap(progressReply(*progress)), "text/plain; charset=utf-8");
 }
 
 void recheck(const Context& ctx, const httplib::Request& req, httplib::Response& res) {

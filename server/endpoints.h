@@ -32,5 +32,13 @@ void cancelCheck(const Context&, const httplib::Request&, httplib::Response&);
 // (speller/user_words.h): {"added":"1"}, or "0" with a diagnostic line when
 // it is no word or the list cannot be written.
 void addWord(const Context&, const httplib::Request&, httplib::Response&);
+// The page's list of recent work (work_list.h), newest first: a JSON list of
+// one object per work ([] for none). POST only.
+void listWork(const Context&, const httplib::Request&, httplib::Response&);
+// Deletes the work named by "fname" (its running check stopped first):
+// {"cancelled":"1" when a check was stopped, else "0","deleted":"1"};
+// {"deleted":"0"} for a bad name or a name that is no work, with
+// "ERROR":why, in Korean, when its upload could not be removed. POST only.
+void deleteWork(const Context&, const httplib::Request&, httplib::Response&);
 
 }  // namespace server

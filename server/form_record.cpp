@@ -1,7 +1,7 @@
 #include "server/form_record.h"
 
 #include <chrono>
-
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "base/file_io.h"
@@ -24,9 +24,12 @@ base::Result<void> writeUploadForm(std::string_view workDir, std::string_view up
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     time = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
   }
-  const std::string record = base::writeJsonMap(
-      {{"checker", form.checker}, {"keep", form.keep ? "1" : "0"}, {"time", time}, {"workType", form.workType}});
-  return base::writeFileAtomic(formRecordPath(workDir, uploadName), record);
+  std::map<std::string, std::string> record = {{"checker", form.checker},
+                                               {"keep", form.keep ? "1" : "0"},
+                                               {"time", time},
+                                               {"workType", form.workType}};
+  if (!form.lines.empty()) record.emplace("lines", form.lines);
+  return base::writeFileAtomic(formRecordPath(workDir, uploadName), base::writeJsonMap(record));
 }
 
 std::optional<UploadForm> readUploadForm(std::string_view workDir, std::string_view uploadName) {
@@ -45,6 +48,15 @@ std::optional<UploadForm> readUploadForm(std::string_view workDir, std::string_v
   auto keep = json.find("keep");
   if (keep == json.end() || !keep->is_string() || (*keep != "1" && *keep != "0")) return std::nullopt;
   form.keep = *keep == "1";
+  // Optional: a count in decimal digits, or nothing.
+  auto lines = json.find("lines");
+  if (lines != json.end() && lines->is_string()) {
+    const std::string digits = lines->get<std::string>();
+    if (!digits.empty() && digits.size() < 12 &&
+        digits.find_first_not_of("0123456789") == std::string::npos) {
+      form.lines = digits;
+    }
+  }
   return form;
 }
 

@@ -1,6 +1,7 @@
 // The form an upload was read with, kept beside it in the work folder as
 // "<upload name>.form": its work type, whether it was read in the keep form,
-// the checker asked for and the time (Unix seconds). /getCues and /saveData
+// the checker asked for, the time (Unix seconds) and the number of its
+// texts (a record of an earlier version may lack it). /getCues and /saveData
 // read the upload as it says, whatever the page sends later, so the labels
 // and the copy follow the texts that were checked.
 //
@@ -23,6 +24,7 @@ struct UploadForm {
   bool keep = false;
   std::string checker;
   std::string time;
+  std::string lines;  // decimal; empty when the record has none
 };
 
 // Whether a name is that of a form record (ends in ".form").

@@ -24,7 +24,7 @@ class FormRecordTest : public ::testing::Test {
 };
 
 TEST_F(FormRecordTest, AWrittenRecordReadsBackAndSitsBesideItsUpload) {
-  ASSERT_TRUE(writeUploadForm(work(), "movie.fcpxml", {"fcp", true, "offline", "1797000000"}));
+  ASSERT_TRUE(writeUploadForm(work(), "movie.fcpxml", {"fcp", true, "offline", "1797000000", "42"}));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "movie.fcpxml.form"));
   auto form = readUploadForm(work(), "movie.fcpxml");
   ASSERT_TRUE(form.has_value());
@@ -32,12 +32,32 @@ TEST_F(FormRecordTest, AWrittenRecordReadsBackAndSitsBesideItsUpload) {
   EXPECT_TRUE(form->keep);
   EXPECT_EQ(form->checker, "offline");
   EXPECT_EQ(form->time, "1797000000");
+  EXPECT_EQ(form->lines, "42");
   // Without a time the record takes the present one.
-  ASSERT_TRUE(writeUploadForm(work(), "movie.srt", {"srt", false, "naver", ""}));
+  ASSERT_TRUE(writeUploadForm(work(), "movie.srt", {"srt", false, "naver", "", ""}));
   auto now = readUploadForm(work(), "movie.srt");
   ASSERT_TRUE(now.has_value());
   EXPECT_FALSE(now->keep);
   EXPECT_GT(now->time.size(), 9u);
+  EXPECT_EQ(now->lines, "");
+}
+
+// Records of an earlier version have no line count; one that is not a
+// count is none, and the record still reads.
+TEST_F(FormRecordTest, TheLineCountIsOptional) {
+  const std::pair<const char*, std::string> cases[] = {
+      {R"({"checker":"naver","keep":"1","time":"1","workType":"srt"})", ""},
+      {R"({"checker":"naver","keep":"1","lines":"7","time":"1","workType":"srt"})", "7"},
+      {R"({"checker":"naver","keep":"1","lines":"-7","time":"1","workType":"srt"})", ""},
+      {R"({"checker":"naver","keep":"1","lines":7,"time":"1","workType":"srt"})", ""},
+  };
+  for (const auto& [bytes, lines] : cases) {
+    SCOPED_TRACE(bytes);
+    std::ofstream(dir_ / "a.srt.form", std::ios::binary) << bytes;
+    auto form = readUploadForm(work(), "a.srt");
+    ASSERT_TRUE(form.has_value());
+    EXPECT_EQ(form->lines, lines);
+  }
 }
 
 TEST_F(FormRecordTest, WhatDoesNotReadAsARecordIsNone) {

@@ -20,8 +20,10 @@
 
 namespace server {
 
-// The endpoints that act (rather than read or upload): the one list of them.
-inline constexpr std::string_view kActingPaths[] = {"/shutdown", "/recheck", "/cancelCheck", "/addWord"};
+// The endpoints that act (rather than read or upload), and the work list,
+// which names the user's files: the one list of them.
+inline constexpr std::string_view kActingPaths[] = {"/shutdown", "/recheck",  "/cancelCheck",
+                                                    "/addWord",  "/listWork", "/deleteWork"};
 
 // Sent with every page file: scripts, styles and anything else the page loads
 // come from the page's own origin only; no inline script or style, no

@@ -27,7 +27,7 @@ struct Route {
 
 // Matched exactly on the decoded path, whatever the method (but kPostOnly). "/getResFile/" is
 // matched as a prefix before these. The acting ones are listed in guard.h.
-constexpr std::array<Route, 11> kRoutes = {{
+constexpr std::array<Route, 13> kRoutes = {{
     {"/getVer", getVersion},
     {"/saveData", saveData},
     {"/shutdown", shutdownServ},
@@ -37,13 +37,15 @@ constexpr std::array<Route, 11> kRoutes = {{
     {"/recheck", recheck},
     {"/cancelCheck", cancelCheck},
     {"/addWord", addWord},
+    {"/listWork", listWork},
+    {"/deleteWork", deleteWork},
     {"/uploadXML", uploadXML},
     {"/checkAlive", checkAlive},
 }};
 
 // The newer acting endpoints take POST alone (405 otherwise, once the guard
 // has let the request through); the specified ones keep their methods.
-constexpr std::string_view kPostOnly[] = {"/recheck", "/cancelCheck"};
+constexpr std::string_view kPostOnly[] = {"/recheck", "/cancelCheck", "/listWork", "/deleteWork"};
 
 bool postOnly(const std::string& path) { return std::ranges::find(kPostOnly, path) != std::end(kPostOnly); }
 

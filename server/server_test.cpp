@@ -152,7 +152,8 @@ TEST(GuardTest, RefusesForeignHostsOriginsAndCrossSiteFetches) {
       {{"Sec-Fetch-Site", "same-site"}},
   };
   for (const auto& headers : refused) {
-    for (const char* path : {"/shutdown", "/getResult", "/getResFile/x", "/uploadXML", "/saveData", "/getProgress"}) {
+    for (const char* path : {"/shutdown", "/getResult", "/getResFile/x", "/uploadXML", "/saveData",
+                             "/getProgress", "/listWork", "/deleteWork"}) {
       expectReply(c, {path, 403, "text/plain; charset=utf-8", "Bad Request"}, headers);
     }
   }
@@ -215,7 +216,8 @@ TEST(GuardTest, NewerActingEndpointsTakePostOnly) {
   TestServer s;
   auto c = s.client();
   const httplib::Headers script = {{"X-Requested-With", "XMLHttpRequest"}};
-  for (const char* path : {"/recheck?resfile=a.srt.tmp", "/cancelCheck?resfile=a.srt.tmp"}) {
+  for (const char* path : {"/recheck?resfile=a.srt.tmp", "/cancelCheck?resfile=a.srt.tmp", "/listWork",
+                           "/deleteWork?fname=a.srt"}) {
     const std::pair<const char*, httplib::Result> replies[] = {
         {"GET", c.Get(path, script)},
         {"PUT", c.Put(path, script, "", "text/plain")},
@@ -626,6 +628,39 @@ TEST(CuesTest, NameEachResultLineOfTheStoredUpload) {
       {"/getCues?resfile=other.srt.tmp", 200, "", ""},
   };
   for (const auto& e : cases) expectReply(c, e);
+}
+
+// The list of recent work and its delete, as the page asks for them.
+TEST(WorkEndpointsTest, ListsAndDeletesWorksByTheReducedName) {
+  TestServer s;
+  writeWorkFile(s, "movie.srt", "1\n00:00:01,000 --> 00:00:02,000\nhi\n");
+  writeWorkFile(s, "movie.srt.form",
+                R"({"checker":"naver","keep":"1","lines":"1","time":"1797000000","workType":"srt"})");
+  writeWorkFile(s, "movie.srt.tmp", R"([{"origin_html":"hi","html":"hi"}])");
+  writeWorkFile(s, "movie_checked.srt", "x");
+  auto c = s.client();
+  const httplib::Headers script = {{"X-Requested-With", "XMLHttpRequest"}};
+  auto post = [&](const std::string& path, const std::string& body = "") {
+    auto res = c.Post(path, script, body, "application/x-www-form-urlencoded");
+    EXPECT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+    return res ? res->body : std::string();
+  };
+  const std::string listed =
+      R"([{"checker":"naver","keep":"1","lines":"1","name":"movie.srt","state":"done","time":"1797000000","workType":"srt"}])";
+  EXPECT_EQ(post("/listWork"), listed);
+  // Names that name no work, or no file at all, delete nothing.
+  for (const char* body : {"", "fname=", "fname=..", "fname=movie.srt.form", "fname=movie.srt.tmp",
+                           "fname=movie_checked.srt", "fname=a%2F..%2F"}) {
+    SCOPED_TRACE(body);
+    EXPECT_EQ(post("/deleteWork", body), R"({"deleted":"0"})");
+  }
+  EXPECT_EQ(post("/listWork"), listed);
+  // A path keeps only its last element.
+  EXPECT_EQ(post("/deleteWork", "fname=C%3A%5Cwork%5Cmovie.srt"), R"({"cancelled":"0","deleted":"1"})");
+  EXPECT_EQ(post("/listWork"), "[]");
+  EXPECT_TRUE(std::filesystem::is_empty(s.work()));
 }
 
 }  // namespace

@@ -160,7 +160,8 @@ void uploadXML(const Context& ctx, const httplib::Request& req, httplib::Respons
   if (auto stored = storeUpload(ctx, guard); !stored) return storeFailure(res, name, stored.error());
   spool.path.clear();
   // Without its record the upload is read later as the page then asks.
-  const UploadForm form{std::string(upload->kind->workType), keep, std::string(speller::checkerName(ran)), ""};
+  const UploadForm form{std::string(upload->kind->workType), keep, std::string(speller::checkerName(ran)), "",
+                        std::to_string(texts->size())};
   if (auto recorded = writeUploadForm(ctx.settings.workDir, name, form); !recorded) {
     printDiagnostic("/uploadXML", name, recorded.error());
   }

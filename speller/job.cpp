@@ -84,6 +84,17 @@ struct Earlier {
   std::vector<size_t> positions;
 };
 
+// Texts the job gives up on: unchecked, and marked with why (stopped: the
+// service stopped answering; cancelled: the user stopped the check).
+void appendGivenUp(std::vector<spellResult>& pairs, const std::vector<std::string>& texts,
+                   bool spellResult::*why) {
+  for (const std::string& text : texts) {
+    spellResult pair = fallbackPair(text);
+    pair.*why = pair.unchecked;
+    pairs.push_back(std::move(pair));
+  }
+}
+
 // What checking a plan's chunks gave.
 struct Checked {
   std::vector<spellResult> pairs;
@@ -113,16 +124,11 @@ Checked checkPlan(ChunkPlan& plan, Checker& checker, JobTicket& ticket, const st
     const size_t first = pairs.size();
     if (!cancelled && ticket.cancelled()) cancelled = true;
     if (cancelled) {
-      std::vector<spellResult> rest = fallbackPairs(chunk.texts);
-      pairs.insert(pairs.end(), rest.begin(), rest.end());
+      appendGivenUp(pairs, chunk.texts, &spellResult::cancelled);
       continue;
     }
     if (networkFailures >= kMaxNetworkFailures) {
-      for (const std::string& text : chunk.texts) {
-        spellResult pair = fallbackPair(text);
-        pair.stopped = pair.unchecked;
-        pairs.push_back(std::move(pair));
-      }
+      appendGivenUp(pairs, chunk.texts, &spellResult::stopped);
       ticket.chunkDone(true);
       continue;
     }
@@ -135,8 +141,7 @@ Checked checkPlan(ChunkPlan& plan, Checker& checker, JobTicket& ticket, const st
       break;
     }
     if (cancelled) {
-      std::vector<spellResult> rest = fallbackPairs(chunk.texts);
-      pairs.insert(pairs.end(), rest.begin(), rest.end());
+      appendGivenUp(pairs, chunk.texts, &spellResult::cancelled);
       printLine(uploadName + ": cancelled; " + textRange(first, pairs.size() - first) + " and after are not checked");
       continue;
     }

@@ -18,7 +18,8 @@
 // with a diagnostic line.
 //
 // A cancelled job (job_registry.h) sends nothing more, and its result holds
-// what was checked with the rest of its texts as unchecked pairs.
+// what was checked with the rest of its texts as unchecked pairs marked
+// cancelled, which is how a stopped check is told from a finished one.
 //
 // When no chunk was checked (and the job was not cancelled) the result file
 // is the marker "KAVEL_RESULT_IS_EMPTY". The file is written to a temporary name and

@@ -381,6 +381,7 @@ TEST_F(JobTest, ACancelledJobSendsNothingMoreAndKeepsWhatItChecked) {
   EXPECT_EQ(resultPairs("doc.srt"), (Pairs{{ownChunk("안되"), kRed + kPad}, {ownChunk("b"), ownChunk("b")}, {"c", "c"}}));
   EXPECT_EQ(marked("doc.srt", "unchecked"), (std::vector<size_t>{1, 2}));
   EXPECT_EQ(marked("doc.srt", "stopped"), (std::vector<size_t>{})) << "the service did not stop: the user did";
+  EXPECT_EQ(marked("doc.srt", "cancelled"), (std::vector<size_t>{1, 2}));
 }
 
 // A page that is being left cancels with a grace: an ask after the leaving
@@ -426,6 +427,7 @@ TEST_F(JobTest, ACancelWithAGraceWaitsForAnAsk) {
     job.join();
     EXPECT_EQ(standin.spellerRequests().size(), c.requests);
     EXPECT_EQ(marked(c.name, "unchecked"), c.unchecked);
+    EXPECT_EQ(marked(c.name, "cancelled"), c.unchecked);
   }
 }
 

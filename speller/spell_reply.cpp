@@ -254,6 +254,7 @@ base::Result<std::vector<spellResult>> readResultPairs(std::string_view bytes) {
     if (fill != item.end() && fill->is_string()) pair.fill = fill->get<std::string>();
     pair.unchecked = flag("unchecked");
     pair.stopped = flag("stopped");
+    pair.cancelled = flag("cancelled");
     pairs.push_back(std::move(pair));
   }
   return pairs;
@@ -273,6 +274,7 @@ std::string resultJson(const std::vector<spellResult>& pairs) {
     }
     if (pairs[i].unchecked) out += ",\"unchecked\":\"1\"";
     if (pairs[i].stopped) out += ",\"stopped\":\"1\"";
+    if (pairs[i].cancelled) out += ",\"cancelled\":\"1\"";
     out += '}';
   }
   out += ']';

@@ -32,7 +32,9 @@ struct spellCheckMsg {
 // One pair of the result file. A text that was not checked (its chunk
 // failed, or the service gave it an empty correction) keeps itself on both
 // sides and is marked "unchecked":"1"; when the job stopped asking before
-// its chunk, also "stopped":"1".
+// its chunk, also "stopped":"1"; when the user cancelled the check before
+// its chunk, also "cancelled":"1" (the mark that tells a stopped check from
+// a finished one).
 struct spellResult {
   std::string OriginHTML;
   std::string HTML;
@@ -41,6 +43,7 @@ struct spellResult {
   // The offline checker's pairs only: the HTML-escaped text the edit field
   // starts with (the corrections a user may take without reading them).
   std::optional<std::string> fill = std::nullopt;
+  bool cancelled = false;
 };
 
 inline constexpr char kEmptyResultMarker[] = "KAVEL_RESULT_IS_EMPTY";
@@ -84,8 +87,8 @@ bool blanksOriginal(std::string_view original, std::string_view html);
 [[nodiscard]] base::Result<std::vector<spellResult>> readResultPairs(std::string_view bytes);
 
 // [{"origin_html":"...","html":"..."},...] in compact form, with
-// ,"fill":"..." (a pair that has one), ,"unchecked":"1" and ,"stopped":"1"
-// after "html" where they apply.
+// ,"fill":"..." (a pair that has one), ,"unchecked":"1", ,"stopped":"1" and
+// ,"cancelled":"1" after "html" where they apply.
 std::string resultJson(const std::vector<spellResult>& pairs);
 
 }  // namespace speller

@@ -192,16 +192,20 @@ TEST(BlanksOriginal, OnlyAnEmptyCorrectionOfANonEmptyText) {
   }
 }
 
-TEST(ResultJson, MarksUncheckedAndStoppedPairsAndReadsBack) {
-  std::vector<spellResult> pairs = {
-      {"a", "b"}, {"c", "c", true}, {"d", "d", true, true}, {"e&amp;", "<em>f</em>", false, false, "e&amp;"}};
+TEST(ResultJson, MarksUncheckedStoppedAndCancelledPairsAndReadsBack) {
+  std::vector<spellResult> pairs = {{"a", "b"},
+                                    {"c", "c", true},
+                                    {"d", "d", true, true},
+                                    {"e&amp;", "<em>f</em>", false, false, "e&amp;"},
+                                    {"g", "g", true, false, std::nullopt, true}};
   const std::string json = resultJson(pairs);
   EXPECT_EQ(json,
             "[{\"origin_html\":\"a\",\"html\":\"b\"},"
             "{\"origin_html\":\"c\",\"html\":\"c\",\"unchecked\":\"1\"},"
             "{\"origin_html\":\"d\",\"html\":\"d\",\"unchecked\":\"1\",\"stopped\":\"1\"},"
             "{\"origin_html\":\"e\\u0026amp;\",\"html\":\"\\u003cem\\u003ef\\u003c/em\\u003e\","
-            "\"fill\":\"e\\u0026amp;\"}]");
+            "\"fill\":\"e\\u0026amp;\"},"
+            "{\"origin_html\":\"g\",\"html\":\"g\",\"unchecked\":\"1\",\"cancelled\":\"1\"}]");
   auto back = readResultPairs(json);
   ASSERT_TRUE(back);
   EXPECT_EQ(resultJson(*back), json);

@@ -64,6 +64,23 @@ function onKeepFormChange() {
   storeKeepForm(box.checked);
 }
 
+// The choices a work was checked with, shown while it is open again; the
+// user's own stay stored.
+export function showWorkChoices(workType, keep, checker) {
+  if (kWorkTypes.hasOwnProperty(workType)) {
+    $("input[name='work-type'][value='" + workType + "']").prop("checked", true);
+    onWorkTypeRadioChang();
+  }
+  $("#keep-form").prop("checked", keep);
+  $("#checker-select").val(checker === "offline" ? "offline" : "naver");
+}
+
+// Back to the user's stored choices of keep form and checker.
+export function restoreStoredChoices() {
+  $("#keep-form").prop("checked", storedKeepForm());
+  $("#checker-select").val(storedChecker());
+}
+
 function initKeepForm() {
   $("#keep-form").prop("checked", storedKeepForm()).on("change", onKeepFormChange);
 }
@@ -79,14 +96,18 @@ export function chosenChecker() {
   return $("#checker-select").val() === "offline" ? "offline" : "naver";
 }
 
-function initCheckerControl() {
+function storedChecker() {
   var kept = null;
   try {
     kept = window.localStorage.getItem(kCheckerStorageKey);
   } catch (e) {
     kept = null;
   }
-  $("#checker-select").val(kept === "offline" ? "offline" : "naver");
+  return kept === "offline" ? "offline" : "naver";
+}
+
+function initCheckerControl() {
+  $("#checker-select").val(storedChecker());
   $("#checker-select").on("change", function () {
     try {
       window.localStorage.setItem(kCheckerStorageKey, chosenChecker());

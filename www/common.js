@@ -42,6 +42,14 @@ export function serverIsGone(xhr) {
   return !xhr || xhr.status === 0;
 }
 
+// Tells the sections that the page's work changed (another work, a check
+// that started or ended): the list of recent work listens.
+export var kWorkChanged = "kavel-work-changed";
+
+export function workChanged() {
+  document.dispatchEvent(new Event(kWorkChanged));
+}
+
 // Wires each selector's click to its handler, called with the element as this.
 export function onClicks(clicks) {
   $.each(clicks, function (selector, handler) {

@@ -13,8 +13,11 @@ import * as corrections from "./corrections.js";
 import * as tools from "./tools.js";
 import * as save from "./save.js";
 import * as page from "./page.js";
+import * as worklist from "./worklist.js";
 
-var kSections = [choices, upload, progress, review, corrections, tools, save, page];
+// The work list goes last: a reload's work is opened again once every other
+// section is ready.
+var kSections = [choices, upload, progress, review, corrections, tools, save, page, worklist];
 
 // The page-wide values, for a look from outside (the browser tests): read-only.
 window.kavel = {

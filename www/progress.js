@@ -2,7 +2,7 @@
 // the cancel, and the word to a page in the background when it ends.
 
 import { state } from "./state.js";
-import { parseJson, request, serverIsGone } from "./common.js";
+import { parseJson, request, serverIsGone, workChanged } from "./common.js";
 import { failCheck, kFailure, resetWork } from "./upload.js";
 import { buildReviewTable, loadCues } from "./review.js";
 
@@ -39,10 +39,15 @@ export function newPoll(resultName) {
 }
 
 // The job is known by the upload's name, its result file by that name + ".tmp".
-export function startPoll(uploadName) {
+// A work opened again (reopened) is asked for at once: its result may be
+// there, and a check left by a reload goes on only if it is asked for soon;
+// its length was put to the user when it started.
+export function startPoll(uploadName, reopened) {
   var poll = newPoll(uploadName + ".tmp");
+  poll.asked = Boolean(reopened);
   state.runningCheck = poll.resultName;
   state.txtBlockInterval = setInterval(function () { pollOnce(poll); }, 1000);
+  if (reopened) pollOnce(poll);
 }
 
 export function isCurrent(poll) {
@@ -84,6 +89,7 @@ function pollOnce(poll) {
         buildReviewTable(parsed.value);
         loadCues(poll.resultName);
         announceCheckEnd("맞춤법 검사가 끝났습니다.");
+        workChanged();
         return;
       }
     }

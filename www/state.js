@@ -18,6 +18,9 @@ export var state = {
   reviewRecords: [],
   // The checker that ran the table's check: "naver" or "offline".
   lastChecker: "naver",
+  // The upload name of the work the page holds (uploaded here or opened
+  // from the list of recent work), or null.
+  workName: null,
   // Whether the user has accepted, for this work, a copy written anew.
   newCopyAccepted: false,
   // Kavel has stopped (종료): the page takes no more input.

@@ -2,15 +2,17 @@
 // when it starts nothing, and 새 작업, which brings the page back to its start.
 
 import { state } from "./state.js";
-import { onClicks, parseJson, request, serverIsGone } from "./common.js";
-import { chosenChecker, getWorkType, keepFormField, kWorkTypes, noteCheckerThatRan, onWorkTypeRadioChang } from "./choices.js";
+import { onClicks, parseJson, request, serverIsGone, workChanged } from "./common.js";
+import {
+  chosenChecker, getWorkType, keepFormField, kWorkTypes, noteCheckerThatRan, onWorkTypeRadioChang, restoreStoredChoices
+} from "./choices.js";
 import { cancelCheck, showProgressNotice, startPoll, stopPoll } from "./progress.js";
 import { showUncheckedState } from "./review.js";
 import { resetReviewTools } from "./corrections.js";
 
 // While a file is in work its chooser stays disabled, and the line under it
 // says how to go on.
-function setWorkControlsEnabled(enabled) {
+export function setWorkControlsEnabled(enabled) {
   $("#upload-xml-file").prop("disabled", !enabled);
   $("input[name='work-type']").prop("disabled", !enabled);
   $("#checker-select").prop("disabled", !enabled);
@@ -110,6 +112,8 @@ function uploadFile(file) {
       $("#upluad-pre-process").hide();
       showProgressNotice("총 " + reply.TXTCNT + "개의 자막을 처리중입니다.. 잠시만 기다려주십시요..");
       startPoll(file.name);
+      state.workName = file.name;
+      workChanged();
     })
     .fail(function (xhr) {
       if (generation !== state.pollGeneration) return;
@@ -122,6 +126,9 @@ function newWork() {
   if (!confirm("기존 작업이 초기화 됩니다. 정말 새로운 작업을 시작하시겠습니까?")) return;
   if (state.runningCheck !== null) cancelCheck(state.runningCheck);
   resetWork();
+  // A work opened from the list brought its own choices; a new one starts
+  // with the user's.
+  restoreStoredChoices();
 }
 
 // The page as it loads: no table, no notice, the upload controls enabled.
@@ -141,10 +148,16 @@ export function resetWork() {
   state.subCnt = 0;
   state.newCopyAccepted = false;
   resetReviewTools();
+  if (state.workName !== null) {
+    state.workName = null;
+    workChanged();
+  }
 }
 
-// The upload's name as the file field reports it, without the made-up folder.
+// The name of the work the page holds; before its check starts, the file
+// field's, without the made-up folder.
 export function uploadedName() {
+  if (state.workName !== null) return state.workName;
   var value = $("#upload-xml-file").val() || "";
   return value.substring(value.lastIndexOf("\\") + 1);
 }

@@ -1,7 +1,7 @@
 // Stopping a check: by the "검사 중지" button (the table then holds what was
-// checked), by "새 작업", and by leaving the page, where another page that
-// still asks for the job keeps it. The stand-in's request log shows when the
-// requests stop.
+// checked), by "새 작업", and by closing the page, where another page that
+// still asks for the job keeps it; a reload comes back to the check, which
+// goes on. The stand-in's request log shows when the requests stop.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -62,18 +62,34 @@ test('an accepted "새 작업" stops the job of the running check', async () => 
   });
 });
 
-test('leaving the page stops its job unless another page asks for it within ten seconds', async () => {
+test('a reload comes back to its check, which goes on; closing the tab stops it unless another page asks within ten seconds', async () => {
   await withKavel(['--delay', '200'], async (kavel, standin) => {
-    // Reloaded: nobody asks any more.
+    // Reloaded: the page finds its check in the list and asks for it in time.
     {
       const { page } = await openWorkPage(env.browser, kavel.url);
-      await upload(page, 'srt', writeFixture('reload.srt', srtOf(texts(80))));
+      await upload(page, 'srt', writeFixture('reload.srt', srtOf(texts(30))));
       await waitForRequests(standin, 3);
       await page.reload();
-      await sleep(11_000);
-      const sent = await assertStopped(standin, 'the reload');
-      assert.ok(sent < 60, `${sent} requests`);
+      await page.waitForSelector('#on-progress-msg', { state: 'visible' });
+      assert.equal(await page.isChecked("input[name='work-type'][value='srt']"), true);
+      await sleep(12_000);
+      const before = speller(standin);
+      await sleep(3000);
+      assert.ok(speller(standin) > before, 'the job still sends requests after the grace');
+      await waitForReview(page, 30);
+      assert.equal(speller(standin), 30, 'every chunk was checked');
       await page.close();
+    }
+    // Closed: nobody asks any more.
+    {
+      const { page } = await openWorkPage(env.browser, kavel.url);
+      const first = speller(standin);
+      await upload(page, 'srt', writeFixture('closed.srt', srtOf(texts(80))));
+      await waitForRequests(standin, first + 3);
+      await page.close({ runBeforeUnload: true });
+      await sleep(11_000);
+      const sent = (await assertStopped(standin, 'the close')) - first;
+      assert.ok(sent < 60, `${sent} requests`);
     }
     // Closed while another page polls the same job: it goes on.
     {

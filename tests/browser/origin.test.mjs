@@ -60,7 +60,7 @@ test('opened as localhost, the page checks, saves, downloads and shuts down, eve
   assert.deepEqual(requests.filter((r) => !r.url.startsWith(origin + '/')), [], "every request stays on the page's origin");
   const scripted = requests.filter(isScript);
   assert.deepEqual([...new Set(scripted.map(pathOf))].sort(),
-    ['/getCues', '/getProgress', '/getResult', '/getVer', '/saveData', '/shutdown', '/uploadXML']);
+    ['/getCues', '/getProgress', '/getResult', '/getVer', '/listWork', '/saveData', '/shutdown', '/uploadXML']);
   assert.deepEqual(scripted.filter((r) => r.headers['x-requested-with'] !== 'XMLHttpRequest'), [],
     'every script request carries the header');
   // The download (checked above) is no request of the page's own.

@@ -56,7 +56,7 @@ test('markup in a result file runs nothing and leaves only text with its colour 
   assert.deepEqual(dialogs.messages, []);
   assert.deepEqual(errors, []);
   assert.equal(page.url(), env.kavel.url + '/');
-  const expected = ['/uploadXML', '/getResult', '/getProgress', '/getCues', '/favicon.ico'];
+  const expected = ['/uploadXML', '/getResult', '/getProgress', '/getCues', '/listWork', '/favicon.ico'];
   assert.deepEqual(requests.filter((p) => !expected.includes(p)), []);
   await page.close();
 });

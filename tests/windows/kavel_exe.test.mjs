@@ -18,7 +18,7 @@ import { gunzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { upload, save, waitForResult, accept, download, shutdown } from '../lib/api.mjs';
+import { upload, save, waitForResult, accept, download, shutdown, scriptHeaders } from '../lib/api.mjs';
 import { startKavel, isServing, port, url } from '../lib/kavel.mjs';
 import { makeCertificate, startStandin } from '../lib/standin.mjs';
 
@@ -322,6 +322,18 @@ test('SRT and SMI documents with Korean names are saved byte for byte as on Linu
     const bytes = await checkDocument(doc);
     assert.deepEqual(bytes, ctx.linux.files[i], doc.name);
     assert.deepEqual(readFileSync(join(ctx.win.folder, 'work', checkedName(doc.name))), bytes);
+  }
+  // The list of recent work reads the Korean names of the work folder, and a
+  // delete takes one work's files by them.
+  const post = (path, fields = {}) =>
+    fetch(url + path, { method: 'POST', body: new URLSearchParams(fields), headers: scriptHeaders }).then((r) => r.text());
+  const listed = JSON.parse(await post('/listWork'));
+  assert.deepEqual(listed.map((w) => [w.name, w.state, w.lines]).sort(),
+    documents.map((d) => [d.name, 'done', '2']).sort());
+  assert.equal(await post('/deleteWork', { fname: documents[1].name }), '{"cancelled":"0","deleted":"1"}');
+  assert.deepEqual(JSON.parse(await post('/listWork')).map((w) => w.name), [documents[0].name]);
+  for (const file of [documents[1].name, documents[1].name + '.tmp', documents[1].name + '.form', checkedName(documents[1].name)]) {
+    assert.ok(!existsSync(join(ctx.win.folder, 'work', file)), file);
   }
 });
 
