@@ -3,7 +3,7 @@
 //   low values: a URL-encoded body, in chunks, under any content type: the fields are
 //     the library's query parser's reading of the body when the type says
 //     so, none otherwise; fields percent-encoded by us decode back; a body
-//     past the caps keeps nothing;
+//     past the caps keeps nothing, one right at the field cap is still read;
 //   middle values: a multipart body through the library's own multipart parser, in
 //     chunks, spooling its file: the fields and the spooled file hold
 //     exactly what the parts held, and no spool file is left but the one
@@ -124,10 +124,17 @@ void urlEncoded(FuzzedDataProvider& in) {
   check(!form.file && form.query.empty());
   check(form.tooLarge == (body.size() + extra > server::kMaxBody));
   const bool counts = type.starts_with("application") || type.starts_with("Application");
-  if (counts && extra == 0) {
+  // The zeros go in whole megabytes.
+  const size_t zeros = (extra + kMegabyte.size() - 1) / kMegabyte.size() * kMegabyte.size();
+  if (!counts || body.size() + zeros > server::kMaxFields) {
+    check(form.body.empty());
+  } else if (extra == 0) {
     check(form.body == std::multimap<std::string, std::string>(expected.begin(), expected.end()));
   } else {
-    check(form.body.empty());
+    // A body that ends right at the cap is still read, as the library reads it.
+    httplib::Params whole;
+    httplib::detail::parse_query_text(body + std::string(zeros, '\0'), whole);
+    check(form.body == std::multimap<std::string, std::string>(whole.begin(), whole.end()));
   }
 }
 
